@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <glob.h>
 
 #include "app/driver.h"
 #include "app/game_art.h"
+#include "platform/sdl/sdl_pointer.h"
 
 namespace quorl {
 
@@ -41,39 +41,6 @@ bool has_gpu() {
     globfree(&g);
     return found;
 }
-
-// A pointer transition waits its turn: a press and a release that arrive in
-// the same frame reach the game in two frames, as a finger would.
-struct PointerQueue {
-    struct Event {
-        bool down;
-        double x, y;
-    };
-    std::deque<Event> events;
-    double x = 0, y = 0;
-    bool down = false;
-    bool back = false;
-    double wheel = 0;
-
-    InputFrame next() {
-        InputFrame in;
-        if (!events.empty()) {
-            Event e = events.front();
-            events.pop_front();
-            x = e.x, y = e.y;
-            in.pressed = e.down && !down;
-            in.released = !e.down && down;
-            down = e.down;
-        }
-        in.x = x, in.y = y;
-        in.down = down;
-        in.back = back;
-        back = false;
-        in.wheel = wheel;
-        wheel = 0;
-        return in;
-    }
-};
 
 class DesktopShell final : public Shell {
 public:
@@ -174,52 +141,10 @@ private:
     }
 
     void handle(const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches also arrive as their own finger events.
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    pointer_.events.push_back({e.type == SDL_MOUSEBUTTONDOWN, double(e.button.x),
-                                               double(e.button.y)});
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && pointer_.events.empty())
-                    pointer_.x = e.motion.x, pointer_.y = e.motion.y;
-                break;
-            case SDL_MOUSEWHEEL:
-                pointer_.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: finger(e.tfinger, e.type); break;
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK)
-                    pointer_.back = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && canvas_)
-                    canvas_->set_scale(output_scale());
-                break;
-            default: break;
-        }
-    }
-
-    // The first finger is the pointer; the others are ignored.
-    void finger(const SDL_TouchFingerEvent& f, Uint32 type) {
-        if (type == SDL_FINGERDOWN && finger_id_ < 0) finger_id_ = f.fingerId;
-        if (f.fingerId != finger_id_) return;
-        int ww, wh;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        float lx, ly;
-        SDL_RenderWindowToLogical(renderer_, int(f.x * ww), int(f.y * wh), &lx, &ly);
-        if (type == SDL_FINGERMOTION) {
-            if (pointer_.events.empty()) pointer_.x = lx, pointer_.y = ly;
-            return;
-        }
-        pointer_.events.push_back({type == SDL_FINGERDOWN, lx, ly});
-        if (type == SDL_FINGERUP) finger_id_ = -1;
+        if (pointer_.handle(e, window_, renderer_)) return;
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && canvas_)
+            canvas_->set_scale(output_scale());
     }
 
     // Like a phone app in the background: while the window cannot be seen,
@@ -276,8 +201,7 @@ private:
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Game> game_;
-    PointerQueue pointer_;
-    SDL_FingerID finger_id_ = -1;
+    SdlPointer pointer_;
     Uint64 next_tick_ = 0;
     bool quit_ = false;
     bool first_presented_ = false;
