@@ -14,14 +14,17 @@ var quorlPage = (function() {
   Module['arguments'] = ['--studio-host', studio || location.host,
                          '--api', studio ? 'http://' + studio : location.origin];
   if (/^[0-9]{1,19}$/.test(params.get('seed') || '')) Module['arguments'].push('--seed', params.get('seed'));
+  if (params.get('renderer') === 'software') Module['arguments'].push('--renderer', 'software');
 
   Module['canvas'] = document.getElementById('canvas');
   Module['print'] = function(text) { console.info(text); };
   Module['printErr'] = function(text) { console.warn(text); };
 
   // data.ini and the service token live in /data, kept in IndexedDB. The game
-  // starts only once what was kept there has been read back.
-  Module['preRun'] = [function() {
+  // starts only once what was kept there has been read back. (The packed
+  // content's loader has its own preRun already.)
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function() {
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     addRunDependency('quorl-data');
@@ -29,7 +32,7 @@ var quorlPage = (function() {
       if (err) console.warn('Saved progress could not be read: ' + err);
       removeRunDependency('quorl-data');
     });
-  }];
+  });
 
   // One write to IndexedDB at a time; a save that comes during one is written
   // right after it.
@@ -137,6 +140,16 @@ var quorlPage = (function() {
     firstFrameMs: null,
     screen: function() { return Module['calledRun'] ? UTF8ToString(_quorl_web_screen()) : ''; },
     entities: function() { return JSON.parse(UTF8ToString(_quorl_web_entities())); },
+    // Where a tap on the N-th (from 1) live entity of a kind lands, in design
+    // units: the centre of its bounds less the scroll origin, as the scripted
+    // driver's tap-kind takes it. Null when there is none.
+    centre: function(kind, nth) {
+      var found = this.entities().filter(function(e) { return e.kind === kind; })[(nth || 1) - 1];
+      if (!found) return null;
+      return {x: found.x + found.w / 2 - _quorl_web_scroll_x(),
+              y: found.y + found.h / 2 - _quorl_web_scroll_y()};
+    },
+    // Writes of the saved folder to IndexedDB that have finished.
     saves: function() { return saves; },
     // Where a design-space point (768 x 1280) is on the page, in CSS pixels.
     toPage: function(x, y) {

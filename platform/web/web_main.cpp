@@ -1,6 +1,6 @@
 // The web build's entry. The page (page.js) has restored the saved folder from
 // IndexedDB before main runs, and passes the page's options as arguments:
-//   --seed N  --studio-host HOST[:PORT]  --api ORIGIN
+//   --seed N  --studio-host HOST[:PORT]  --api ORIGIN  --renderer software|accelerated
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -34,6 +34,8 @@ WebOptions parse(int argc, char** argv) {
             o.settings.studio_web_host = v;
         } else if (a == "--api") {
             o.api = v;
+        } else if (a == "--renderer") {
+            o.software = v == "software";
         }
     }
     return o;
@@ -60,6 +62,10 @@ EMSCRIPTEN_KEEPALIVE const char* quorl_web_entities() {
     text = all.dump(-1, ' ', false, Json::error_handler_t::replace);
     return text.c_str();
 }
+
+// The scroll origin, which `dump entities` positions are relative to.
+EMSCRIPTEN_KEEPALIVE double quorl_web_scroll_x() { return g_shell ? g_shell->game().scroll_x : 0; }
+EMSCRIPTEN_KEEPALIVE double quorl_web_scroll_y() { return g_shell ? g_shell->game().scroll_y : 0; }
 
 EMSCRIPTEN_KEEPALIVE void quorl_web_back() {
     if (g_shell) g_shell->back();

@@ -44,6 +44,7 @@ WebShell::WebShell(const WebOptions& o)
     platform_.analytics = &game_service_;
     platform_.storage = &storage_;
     platform_.content = &content_files_;
+    software_ = o.software;
     open_window();
     if (!renderer_) return;
     audio_ = std::make_unique<SdlAudio>(content_);
@@ -69,7 +70,7 @@ void WebShell::open_window() {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!software_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     // Without WebGL the software renderer draws into the canvas.
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return;
@@ -116,8 +117,8 @@ void WebShell::tick(double now_ms) {
 }
 
 void WebShell::run_one_frame() {
+    // The clear covers the bars beside the letterboxed design space too.
     SDL_SetRenderDrawColor(renderer_, 12, 40, 52, 255);
-    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderClear(renderer_);
     Color bg = game_->background();
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);

@@ -26,6 +26,8 @@ struct WebOptions {
     Settings settings;
     // The studio service's origin for its API, e.g. "http://127.0.0.1:8080".
     std::string api;
+    // SDL's software renderer instead of WebGL.
+    bool software = false;
 };
 
 class WebShell {
@@ -68,7 +70,7 @@ private:
 
     SdlPointer pointer_;
     double next_frame_ms_ = 0;
-    bool hidden_ = false, presented_ = false;
+    bool hidden_ = false, presented_ = false, software_ = false;
 };
 
 }  // namespace quorl
