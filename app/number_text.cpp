@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 
 namespace quorl {
 
@@ -37,14 +39,22 @@ std::string fixed_text(double v, int decimals) {
     return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
 }
 
-// The fewest digits that read back as the same number.
+// As to_chars writes it: the fewest digits that read back as the same
+// number, in plain or exponent form, whichever is shorter (plain on a tie).
 std::string shortest_text(double v) {
-    char buf[64];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-        if (std::strtod(buf, nullptr) == v) break;
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    char sci[64], plain[400];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, v);
+        if (std::strtod(sci, nullptr) == v) break;
     }
-    return buf;
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, v);
+    int exponent = std::atoi(std::strchr(sci, 'e') + 1);
+    int decimals = std::max(0, digits - 1 - exponent);
+    std::snprintf(plain, sizeof plain, "%.*f", decimals, v);
+    return std::strlen(plain) <= std::strlen(sci) ? plain : sci;
 }
 
 std::optional<double> read_double(std::string_view text) {

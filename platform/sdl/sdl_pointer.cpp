@@ -21,7 +21,7 @@ InputFrame SdlPointer::next() {
     return in;
 }
 
-bool SdlPointer::handle(const SDL_Event& e, SDL_Window* window, SDL_Renderer* renderer) {
+bool SdlPointer::handle(const SDL_Event& e, SDL_Renderer* renderer) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -39,7 +39,7 @@ bool SdlPointer::handle(const SDL_Event& e, SDL_Window* window, SDL_Renderer* re
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: finger(e.tfinger, e.type, window, renderer); return true;
+        case SDL_FINGERMOTION: finger(e.tfinger, e.type, renderer); return true;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                 e.key.keysym.sym == SDLK_AC_BACK)
@@ -50,14 +50,15 @@ bool SdlPointer::handle(const SDL_Event& e, SDL_Window* window, SDL_Renderer* re
 }
 
 // The first finger is the pointer; the others are ignored.
-void SdlPointer::finger(const SDL_TouchFingerEvent& f, Uint32 type, SDL_Window* window,
-                        SDL_Renderer* renderer) {
+void SdlPointer::finger(const SDL_TouchFingerEvent& f, Uint32 type, SDL_Renderer* renderer) {
     if (type == SDL_FINGERDOWN && finger_id_ < 0) finger_id_ = f.fingerId;
     if (f.fingerId != finger_id_) return;
-    int ww, wh;
-    SDL_GetWindowSize(window, &ww, &wh);
-    float lx, ly;
-    SDL_RenderWindowToLogical(renderer, int(f.x * ww), int(f.y * wh), &lx, &ly);
+    // With a logical size set, SDL gives a finger's place as a fraction of
+    // the letterboxed design space itself.
+    int lw, lh;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    if (lw == 0 || lh == 0) SDL_GetRendererOutputSize(renderer, &lw, &lh);
+    double lx = f.x * lw, ly = f.y * lh;
     if (type == SDL_FINGERMOTION) {
         if (events_.empty()) x_ = lx, y_ = ly;
         return;

@@ -14,7 +14,7 @@ namespace quorl {
 class SdlPointer {
 public:
     // Takes the event when it is the pointer's or a Back key's; false otherwise.
-    bool handle(const SDL_Event& e, SDL_Window* window, SDL_Renderer* renderer);
+    bool handle(const SDL_Event& e, SDL_Renderer* renderer);
     // The input of the next frame. A press and a release that arrived in the
     // same frame reach the game in two frames, as a finger would.
     InputFrame next();
@@ -26,8 +26,7 @@ private:
         bool down;
         double x, y;
     };
-    void finger(const SDL_TouchFingerEvent& f, Uint32 type, SDL_Window* window,
-                SDL_Renderer* renderer);
+    void finger(const SDL_TouchFingerEvent& f, Uint32 type, SDL_Renderer* renderer);
 
     std::deque<Event> events_;
     double x_ = 0, y_ = 0, wheel_ = 0;

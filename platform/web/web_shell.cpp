@@ -88,7 +88,7 @@ double WebShell::output_scale() const {
 }
 
 void WebShell::handle(const SDL_Event& e) {
-    if (pointer_.handle(e, window_, renderer_)) return;
+    if (pointer_.handle(e, renderer_)) return;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && canvas_)
         canvas_->set_scale(output_scale());
 }

@@ -121,6 +121,8 @@ def wait_for(d, what, js, timeout=30):
 
 def wait_screen(d, name, timeout=30):
     wait_for(d, "screen " + name, "return window.quorl && quorl.screen() === %r" % name, timeout)
+    # A screen's controls take a few frames to settle after it is entered.
+    time.sleep(0.4)
 
 
 def screen(d):
@@ -135,6 +137,9 @@ def page_point(d, kind, nth=1):
 
 def click(d, kind, nth=1):
     x, y = page_point(d, kind, nth)
+    # A mouse moves to where it clicks; SDL takes a click's place from that.
+    d.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+    time.sleep(0.05)
     for t in ("mousePressed", "mouseReleased"):
         d.execute_cdp_cmd("Input.dispatchMouseEvent",
                           {"type": t, "x": x, "y": y, "button": "left", "clickCount": 1})
@@ -266,15 +271,18 @@ def play_phone(d, base, out):
     check(True, "a touch on Play as Guest reaches Main at a phone size")
     time.sleep(0.5)
     shot(d, os.path.join(out, "web_main_phone.png"))
-    d.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "key": "Escape", "code": "Escape",
-                                                 "windowsVirtualKeyCode": 27})
-    d.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Escape", "code": "Escape",
-                                                 "windowsVirtualKeyCode": 27})
+    touch(d, "BtnPlay")
+    wait_screen(d, "Categories", 5)
+    for t in ("keyDown", "keyUp"):
+        d.execute_cdp_cmd("Input.dispatchKeyEvent",
+                          {"type": t, "key": "Escape", "code": "Escape", "windowsVirtualKeyCode": 27})
+    wait_screen(d, "Main", 5)
+    check(True, "Escape is the Back key: Categories back to Main")
     touch(d, "BtnPlay")
     wait_screen(d, "Categories", 5)
     d.back()
     wait_screen(d, "Main", 5)
-    check(True, "the browser's Back leads from Categories back to Main")
+    check(True, "the browser's Back is the Back key too")
     errors = console_errors(d)
     check(not errors, "no console errors at the phone size %s" % errors)
 
