@@ -8,6 +8,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto locales python3 xvfb
 )
+# --- The studio service (service/): HTTP, both stores, its drawing, and what
+# its tests and benchmark run: PostgreSQL 15, nginx, Chromium, wrk.
+packages+=(
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql-15 libssl-dev
+  libcairo2-dev libpango1.0-dev librsvg2-dev
+  nginx chromium wrk
+)
+# --- end of the studio service's packages
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
