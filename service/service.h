@@ -5,7 +5,9 @@
 #include <httplib.h>
 
 #include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "service/ads.h"
 #include "service/embedded.h"
@@ -25,8 +27,17 @@ public:
     Ads& ads() { return ads_; }
     Pictures& pictures() { return pictures_; }
     Seconds now() const { return Seconds(std::time(nullptr)); }
+    // The JSON answer for a leaderboard's entries. While the store hands out
+    // the same page, the same text is sent again without being made anew.
+    std::shared_ptr<const std::string> entries_json(const std::string& board, long first, long last);
 
 private:
+    struct Answer {
+        PagePtr page;
+        std::shared_ptr<const std::string> json;
+    };
+    std::mutex answers_mutex_;
+    std::map<std::string, Answer> answers_;
     Options options_;
     std::unique_ptr<Store> store_;
     Pictures pictures_;

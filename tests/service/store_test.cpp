@@ -64,7 +64,7 @@ TEST_P(StoreTest, SessionsEndAndExpire) {
     store_->end_session(u);
     EXPECT_FALSE(store_->session_player(u, kNow));
     EXPECT_EQ(post(u, 10).outcome, Outcome::Unauthorized);
-    EXPECT_EQ(store_->entries(kBoard, 1, 100).count, 0);
+    EXPECT_EQ(store_->entries(kBoard, 1, 100)->count, 0);
 }
 
 TEST_P(StoreTest, TheBestScoreIsKept) {
@@ -78,7 +78,7 @@ TEST_P(StoreTest, TheBestScoreIsKept) {
         EXPECT_EQ(p.best, c.best) << c.score;
         EXPECT_EQ(p.rank, 1);
     }
-    Page page = store_->entries(kBoard, 1, 100);
+    const Page page = *store_->entries(kBoard, 1, 100);
     ASSERT_EQ(page.entries.size(), 1u);
     EXPECT_EQ(page.entries[0].score, 2100);
 }
@@ -86,7 +86,7 @@ TEST_P(StoreTest, TheBestScoreIsKept) {
 TEST_P(StoreTest, EqualScoresShareARank) {
     const double scores[] = {42.5, 50, 42.5, 30};
     for (int i = 0; i < 4; ++i) post(sign_in("d" + std::to_string(i), "P" + std::to_string(i)), scores[i], kNow + i);
-    Page page = store_->entries(kBoard, 1, 100);
+    const Page page = *store_->entries(kBoard, 1, 100);
     EXPECT_EQ(page.count, 4);
     std::vector<long> ranks;
     std::vector<double> got;
@@ -114,7 +114,7 @@ TEST_P(StoreTest, PositionsOfTwoHundredFiftyPlayers) {
         long first, last;
     };
     for (Window w : {Window{1, 100}, Window{101, 200}, Window{151, 250}, Window{240, 260}, Window{250, 250}}) {
-        Page page = store_->entries(kBoard, w.first, w.last);
+        const Page page = *store_->entries(kBoard, w.first, w.last);
         EXPECT_EQ(page.count, 250);
         long expect = std::min(w.last, 250L) - w.first + 1;
         ASSERT_EQ(long(page.entries.size()), expect) << w.first;
@@ -124,8 +124,8 @@ TEST_P(StoreTest, PositionsOfTwoHundredFiftyPlayers) {
             EXPECT_EQ(e.rank, rank_of(e.score)) << "position " << w.first + i;
         }
     }
-    EXPECT_TRUE(store_->entries(kBoard, 251, 300).entries.empty());
-    EXPECT_TRUE(store_->entries("EmptyBoard", 1, 100).entries.empty());
+    EXPECT_TRUE(store_->entries(kBoard, 251, 300)->entries.empty());
+    EXPECT_TRUE(store_->entries("EmptyBoard", 1, 100)->entries.empty());
 }
 
 TEST_P(StoreTest, AFloodOfPostsIsRefusedAndChangesNothing) {
@@ -133,7 +133,7 @@ TEST_P(StoreTest, AFloodOfPostsIsRefusedAndChangesNothing) {
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(post(t, i).outcome, Outcome::Done);
     Posted refused = post(t, 2000);
     EXPECT_EQ(refused.outcome, Outcome::RateLimited);
-    EXPECT_EQ(store_->entries(kBoard, 1, 1).entries.at(0).score, 10);
+    EXPECT_EQ(store_->entries(kBoard, 1, 1)->entries.at(0).score, 10);
     // Refused posts do not count: the next minute has its ten again.
     for (int i = 0; i < 10; ++i) EXPECT_EQ(post(t, 11 + i, kNow + 60).outcome, Outcome::Done);
     EXPECT_EQ(post(t, 99, kNow + 61).outcome, Outcome::RateLimited);
@@ -180,7 +180,7 @@ TEST_P(StoreTest, ConcurrentPostsNeverLoseTheHigherScore) {
         });
     }
     for (auto& t : threads) t.join();
-    Page page = store_->entries(kBoard, 1, 100);
+    const Page page = *store_->entries(kBoard, 1, 100);
     EXPECT_EQ(page.count, 9);
     ASSERT_FALSE(page.entries.empty());
     EXPECT_EQ(page.entries[0].name, "Ada");
