@@ -397,12 +397,14 @@ private:
 
     // --- The top pages, served again while nothing changed them ------------
     //
-    // Each board numbers the changes committed to it: a better best, or a
-    // new player. A top page is read at a number taken before its snapshot,
-    // so every change it may lack carries a later number. Served again, it
-    // still holds while none of the later changes is a new player or a best
-    // at or above its last score; the page then moves up to the newest
-    // number. A page shorter than asked for is changed by any change.
+    // Changes committed to a board (a better best, a new player) are
+    // numbered from one counter. A top page is read at a number taken before
+    // its snapshot, so every change it may lack carries a later number.
+    // Served again, it still holds while none of the later changes is a new
+    // player or a best at or above its last score; a page shorter than asked
+    // for is changed by any change. When a page must be read afresh, one
+    // reader does it and those who came meanwhile take its result, which is
+    // as new as what they asked for.
 
     struct Change {
         std::uint64_t number;
@@ -416,8 +418,9 @@ private:
     };
     struct Board {
         std::uint64_t number = 0;
-        std::deque<Change> changes;  // the latest ones, oldest first
-        std::map<long, CachedTop> pages;  // by length
+        std::deque<Change> changes;          // the latest ones, oldest first
+        std::map<long, CachedTop> pages;     // by length
+        std::map<long, std::uint64_t> reading;  // lengths being read afresh, at which number
     };
     static constexpr std::size_t kChangesKept = 4096;
 
@@ -425,13 +428,15 @@ private:
         auto it = boards_.find(board);
         if (it != boards_.end()) return it->second;
         if (boards_.size() >= kBoardsKept) boards_.clear();
-        return boards_[board];
+        Board& b = boards_[board];
+        b.number = ++epoch_;
+        return b;
     }
 
     void note_change(const std::string& board, Change c) {
         std::lock_guard lock(tops_mutex_);
         Board& b = board_state(board);
-        c.number = ++b.number;
+        c.number = b.number = ++epoch_;
         b.changes.push_back(c);
         if (b.changes.size() > kChangesKept) b.changes.pop_front();
     }
@@ -440,8 +445,8 @@ private:
         std::lock_guard lock(tops_mutex_);
         for (auto& [name, b] : boards_) {
             b.pages.clear();
-            ++b.number;
             b.changes.clear();
+            b.number = ++epoch_;
         }
     }
 
@@ -456,31 +461,60 @@ private:
     }
 
     PagePtr top_page(const std::string& board, long n) {
-        std::uint64_t number;
+        std::unique_lock lock(tops_mutex_);
+        const std::uint64_t asked_at = board_state(board).number;
+        for (;;) {
+            Board& b = board_state(board);
+            auto it = b.pages.find(n);
+            if (it != b.pages.end()) {
+                if (still_holds(b, it->second)) {
+                    it->second.number = b.number;
+                    return it->second.page;
+                }
+                if (it->second.number >= asked_at) return it->second.page;
+            }
+            auto r = b.reading.find(n);
+            if (r == b.reading.end() || r->second < asked_at) break;
+            tops_cv_.wait(lock);
+        }
+        const std::uint64_t number = board_state(board).number;
+        board_state(board).reading[n] = number;
+        lock.unlock();
+        PagePtr page;
+        try {
+            page = read_top(board, n);
+        } catch (...) {
+            done_reading(board, n, number, nullptr);
+            throw;
+        }
+        done_reading(board, n, number, page);
+        return page;
+    }
+
+    void done_reading(const std::string& board, long n, std::uint64_t number, const PagePtr& page) {
         {
             std::lock_guard lock(tops_mutex_);
             Board& b = board_state(board);
+            auto r = b.reading.find(n);
+            if (r != b.reading.end() && r->second == number) b.reading.erase(r);
             auto it = b.pages.find(n);
-            if (it != b.pages.end() && still_holds(b, it->second)) {
-                it->second.number = b.number;
-                return it->second.page;
+            if (page && (it == b.pages.end() || it->second.number < number)) {
+                if (b.pages.size() >= 8) b.pages.clear();
+                b.pages[n] = {number, page, long(page->entries.size()) < n};
             }
-            number = b.number;
         }
+        tops_cv_.notify_all();
+    }
+
+    PagePtr read_top(const std::string& board, long n) {
         auto page = std::make_shared<Page>();
-        {
-            auto r = reader();
-            Txn t(*r, "BEGIN");
-            auto q = r->query("SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE board = ?1");
-            q.bind(board);
-            if (q.next()) page->count = long(q.i64(0));
-            page->entries = rank_rows(top_rows(*r, board, n), 1, 1);
-            t.commit();
-        }
-        std::lock_guard lock(tops_mutex_);
-        Board& b = board_state(board);
-        if (b.pages.size() >= 8) b.pages.clear();
-        b.pages[n] = {number, page, long(page->entries.size()) < n};
+        auto r = reader();
+        Txn t(*r, "BEGIN");
+        auto q = r->query("SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE board = ?1");
+        q.bind(board);
+        if (q.next()) page->count = long(q.i64(0));
+        page->entries = rank_rows(top_rows(*r, board, n), 1, 1);
+        t.commit();
         return page;
     }
 
@@ -566,7 +600,9 @@ private:
     std::thread writer_thread_;
 
     std::mutex tops_mutex_;
+    std::condition_variable tops_cv_;
     std::unordered_map<std::string, Board> boards_;
+    std::uint64_t epoch_ = 0;
 
     std::mutex pool_mutex_;
     std::condition_variable pool_cv_;

@@ -128,6 +128,33 @@ TEST_P(StoreTest, PositionsOfTwoHundredFiftyPlayers) {
     EXPECT_TRUE(store_->entries("EmptyBoard", 1, 100)->entries.empty());
 }
 
+// Pages read again between posts, renames and sign-ins: each read shows
+// every change made before it (SQLite serves unchanged pages again).
+TEST_P(StoreTest, TopPagesFollowEveryChange) {
+    std::string a = sign_in("a", "A"), b = sign_in("b", "B"), c = sign_in("c", "C");
+    post(a, 30, kNow), post(b, 20, kNow + 1), post(c, 10, kNow + 2);
+    auto names = [&](long n) {
+        std::string out;
+        const Page page = *store_->entries(kBoard, 1, n);
+        for (const auto& e : page.entries) out += e.name + std::to_string(long(e.score)) + " ";
+        return out + "/" + std::to_string(page.count);
+    };
+    EXPECT_EQ(names(2), "A30 B20 /3");
+    post(c, 15, kNow + 3);  // below the page: the same page holds
+    EXPECT_EQ(names(2), "A30 B20 /3");
+    post(c, 25, kNow + 4);  // into the page
+    EXPECT_EQ(names(2), "A30 C25 /3");
+    EXPECT_EQ(names(3), "A30 C25 B20 /3");
+    post(sign_in("d", "D"), 1, kNow + 5);  // a new player changes the count
+    EXPECT_EQ(names(2), "A30 C25 /4");
+    store_->rename(a, "Ada", kNow);
+    EXPECT_EQ(names(2), "Ada30 C25 /4");
+    sign_in("c", "Chidi");
+    EXPECT_EQ(names(2), "Ada30 Chidi25 /4");
+    post(b, 99, kNow + 6);
+    EXPECT_EQ(names(2), "B99 Ada30 /4");
+}
+
 TEST_P(StoreTest, AFloodOfPostsIsRefusedAndChangesNothing) {
     std::string t = sign_in("phone-1", "Ada");
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(post(t, i).outcome, Outcome::Done);
