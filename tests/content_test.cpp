@@ -73,6 +73,10 @@ TEST(Content, EachBrokenFormIsCaughtAndNamed) {
         {"missing key", replace(fixture_bank(), "Note = made up\n[31]", "[31]"), "entry 30: no Note"},
         {"wrong picture frame", replace(fixture_bank(), "[14]\nPicture = 0", "[14]\nPicture = 77"),
          "picture 77 is not this bank's"},
+        {"a huge picture number", replace(fixture_bank(), "[15]\nPicture = 0", "[15]\nPicture = 1e20"),
+         "entry 15: Picture must be 0 to 110"},
+        {"a huge entry number", fixture_bank() + "[1e300]\nQuestion = Far away?\n",
+         "section [1e300] is not an entry number 1 to 50"},
         {"correct place piled on A", [] {
              std::string t = fixture_bank();
              for (int n = 1; n <= 50; ++n) {

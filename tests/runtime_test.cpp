@@ -172,13 +172,15 @@ TEST(Runtime, ADestroyedEntityRunsNoFurtherHook) {
     TestWorld w;
     w.game.start(Screen::About);
     Probe* victim = w.probe();
+    // The frame frees the victim, so its id is taken before.
+    const EntityId victim_id = victim->id;
     int steps = 0;
     victim->step = [&](Probe&) { ++steps; };
     Probe* killer = w.probe();
     killer->any_release = [&](Probe&) { w.game.destroy(victim); };
     w.release(0, 0);
     EXPECT_EQ(steps, 0);
-    EXPECT_EQ(w.game.find(victim->id), nullptr);
+    EXPECT_EQ(w.game.find(victim_id), nullptr);
 }
 
 TEST(Runtime, RepliesReachEveryLiveEntityBetweenFrames) {
