@@ -1,8 +1,11 @@
 #include "app/save_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
 
 #include "app/ini_lines.h"
 #include "app/number_text.h"
@@ -15,8 +18,6 @@ namespace {
 // A stored text value is cut, on a character boundary, to fit one line of
 // what the reader takes; longer lines cannot come from the game.
 constexpr std::size_t kMaxStored = kMaxIniLine - 20;
-
-constexpr const char* kListNames[] = {"CategoryLocked", "CategoryScore", "CategoryMedal"};
 
 // What the game can write into a number field. A stored value outside it is
 // taken as damage and keeps the field's current value, as a value that is not
@@ -35,17 +36,57 @@ constexpr double kMostStars = 1e6;
 // 9999-12-31 23:59:59, in seconds since 1970 on the local calendar.
 constexpr double kLastDateTime = 253402300799;
 
-constexpr Range kMode{1, 2, true};
-constexpr Range kMusic{0, 2, true};
-constexpr Range kLastMusic{1, 2, true};
-constexpr Range kTotal{0, kCategorySlots * kBestScore, false};
-constexpr Range kStars{0, kMostStars, true};
-constexpr Range kPushed{0, kLastDateTime, false};
-constexpr Range kRate{0, 3, true};
+// The file's 159 keys by slot: the nine of [Player] in the order they are
+// written, then the three lists of [Categories], index by index.
+constexpr int kPlayerKeys = 9;
+constexpr int kKeys = kPlayerKeys + 3 * kCategorySlots;
+constexpr int kNameSlot = 0, kDifficultySlot = 4;
+constexpr const char* kPlayerNames[kPlayerKeys] = {
+    "name", "mode", "music", "lastmusic", "difficulty", "totalpts", "stars", "pushed", "rate"};
+
+struct PlayerNumber {
+    int slot;
+    double GameState::*field;
+    Range range;
+};
+constexpr PlayerNumber kPlayerNumbers[] = {
+    {1, &GameState::mode, {1, 2, true}},
+    {2, &GameState::music, {0, 2, true}},
+    {3, &GameState::lastmusic, {1, 2, true}},
+    {5, &GameState::totalpts, {0, kCategorySlots * kBestScore, false}},
+    {6, &GameState::stars, {0, kMostStars, true}},
+    {7, &GameState::pushed, {0, kLastDateTime, false}},
+    {8, &GameState::rate, {0, 3, true}},
+};
+
+using List = std::array<double, kCategorySlots>;
+constexpr const char* kListNames[] = {"CategoryLocked", "CategoryScore", "CategoryMedal"};
+constexpr List GameState::*kLists[] = {&GameState::CategoryLocked, &GameState::CategoryScore,
+                                       &GameState::CategoryMedal};
 constexpr Range kListRanges[] = {{0, 1, true}, {0, kBestScore, false}, {0, 5, true}};
 
-std::array<double, kCategorySlots>& list(GameState& s, int which) {
-    return which == 0 ? s.CategoryLocked : which == 1 ? s.CategoryScore : s.CategoryMedal;
+int list_slot(int index, int which) { return kPlayerKeys + 3 * index + which; }
+
+const std::array<std::string, kKeys>& key_names() {
+    static const std::array<std::string, kKeys> names = [] {
+        std::array<std::string, kKeys> n;
+        for (int k = 0; k < kPlayerKeys; ++k) n[std::size_t(k)] = kPlayerNames[k];
+        // The index in the number text, without a separator: CategoryScore12.
+        for (int i = 0; i < kCategorySlots; ++i)
+            for (int which = 0; which < 3; ++which)
+                n[std::size_t(list_slot(i, which))] = kListNames[which] + number_text(i);
+        return n;
+    }();
+    return names;
+}
+
+const std::unordered_map<std::string_view, int>& slot_by_name() {
+    static const std::unordered_map<std::string_view, int> slots = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int k = 0; k < kKeys; ++k) m.emplace(key_names()[std::size_t(k)], k);
+        return m;
+    }();
+    return slots;
 }
 
 bool needs_escape(unsigned char c) {
@@ -68,36 +109,38 @@ std::string stored_text(std::string_view raw) {
     return encode_text_value(raw.substr(0, keep));
 }
 
-void put(std::string& out, const char* key, const std::string& value) {
+void put(std::string& out, const std::string& key, const std::string& value) {
     out += key;
     out += '=';
     out += value;
     out += '\n';
 }
 
+// What a file holds for each key: the value from the key's own section, and
+// the last value under any section, for a file whose header is damaged.
 struct Stored {
-    std::map<std::pair<std::string, std::string>, std::string> by_section;
-    // The last value of each key name, whatever section it stood in.
-    std::map<std::string, std::string> by_name;
+    std::array<std::optional<std::string>, kKeys> own, any;
 
-    const std::string* find(const char* section, const std::string& key) const {
-        if (auto it = by_section.find({section, key}); it != by_section.end()) return &it->second;
-        if (auto it = by_name.find(key); it != by_name.end()) return &it->second;
-        return nullptr;
+    const std::string* find(int slot) const {
+        const auto& v = own[std::size_t(slot)] ? own[std::size_t(slot)] : any[std::size_t(slot)];
+        return v ? &*v : nullptr;
     }
 };
 
 int collect(void* user, const char* section, const char* name, const char* value) {
+    auto it = slot_by_name().find(name);
+    // Keys the game does not know are not carried over.
+    if (it == slot_by_name().end()) return 1;
     auto& stored = *static_cast<Stored*>(user);
+    const std::size_t slot = std::size_t(it->second);
+    const char* home = it->second < kPlayerKeys ? "Player" : "Categories";
     // A later duplicate of a key wins, as it would in a hand-edited file.
-    stored.by_section[{section, name}] = value ? value : "";
-    stored.by_name[name] = value ? value : "";
+    if (std::strcmp(section, home) == 0) stored.own[slot] = value ? value : "";
+    stored.any[slot] = value ? value : "";
     return 1;
 }
 
-void number(const Stored& stored, const char* section, const std::string& key, Range range,
-            double& field) {
-    const std::string* text = stored.find(section, key);
+void number(const std::string* text, Range range, double& field) {
     if (!text) return;
     auto v = parse_number(*text);
     if (!v || *v < range.lo || *v > range.hi || (range.whole && *v != std::floor(*v))) return;
@@ -144,26 +187,21 @@ std::string decode_text_value(std::string_view s) {
 }
 
 std::string save_text(const GameState& s) {
+    std::array<std::string, kPlayerKeys> player;
+    player[kNameSlot] = stored_text(capped_name(s.name));
+    player[kDifficultySlot] = stored_text(s.difficulty);
+    for (const PlayerNumber& p : kPlayerNumbers) player[std::size_t(p.slot)] = exact_number_text(s.*p.field);
+
     std::string out;
     out.reserve(4096);
-    // Each section is written once, its keys in the order they are read.
+    // Each section is written once.
     out += "[Player]\n";
-    put(out, "name", stored_text(capped_name(s.name)));
-    put(out, "mode", exact_number_text(s.mode));
-    put(out, "music", exact_number_text(s.music));
-    put(out, "lastmusic", exact_number_text(s.lastmusic));
-    put(out, "difficulty", stored_text(s.difficulty));
-    put(out, "totalpts", exact_number_text(s.totalpts));
-    put(out, "stars", exact_number_text(s.stars));
-    put(out, "pushed", exact_number_text(s.pushed));
-    put(out, "rate", exact_number_text(s.rate));
+    for (int k = 0; k < kPlayerKeys; ++k) put(out, key_names()[std::size_t(k)], player[std::size_t(k)]);
     out += "\n[Categories]\n";
-    const std::array<double, kCategorySlots>* lists[] = {&s.CategoryLocked, &s.CategoryScore,
-                                                          &s.CategoryMedal};
     for (int i = 0; i < kCategorySlots; ++i)
         for (int which = 0; which < 3; ++which)
-            put(out, (std::string(kListNames[which]) + number_text(i)).c_str(),
-                exact_number_text((*lists[which])[std::size_t(i)]));
+            put(out, key_names()[std::size_t(list_slot(i, which))],
+                exact_number_text((s.*kLists[which])[std::size_t(i)]));
     return out;
 }
 
@@ -171,26 +209,18 @@ void load_text(GameState& s, std::string_view bytes) {
     Stored stored;
     parse_ini_text(bytes, collect, &stored);
 
-    // The keys in their order: name, mode, the lists, music, lastmusic,
-    // difficulty, totalpts, stars, pushed, rate.
-    if (auto* v = stored.find("Player", "name")) s.name = capped_name(decode_text_value(*v));
-    number(stored, "Player", "mode", kMode, s.mode);
-    for (int i = 0; i < kCategorySlots; ++i)
-        for (int which = 0; which < 3; ++which)
-            number(stored, "Categories", std::string(kListNames[which]) + number_text(i),
-                   kListRanges[which], list(s, which)[std::size_t(i)]);
-    number(stored, "Player", "music", kMusic, s.music);
-    number(stored, "Player", "lastmusic", kLastMusic, s.lastmusic);
-    if (auto* v = stored.find("Player", "difficulty")) {
+    if (auto* v = stored.find(kNameSlot)) s.name = capped_name(decode_text_value(*v));
+    if (auto* v = stored.find(kDifficultySlot)) {
         std::string d = decode_text_value(*v);
         // A quiz run divides by the points of the difficulty, so only the
         // three known ones are taken.
         if (d == "Easy" || d == "Medium" || d == "Hard") s.difficulty = d;
     }
-    number(stored, "Player", "totalpts", kTotal, s.totalpts);
-    number(stored, "Player", "stars", kStars, s.stars);
-    number(stored, "Player", "pushed", kPushed, s.pushed);
-    number(stored, "Player", "rate", kRate, s.rate);
+    for (const PlayerNumber& p : kPlayerNumbers) number(stored.find(p.slot), p.range, s.*p.field);
+    for (int i = 0; i < kCategorySlots; ++i)
+        for (int which = 0; which < 3; ++which)
+            number(stored.find(list_slot(i, which)), kListRanges[which],
+                   (s.*kLists[which])[std::size_t(i)]);
 }
 
 }  // namespace quorl
