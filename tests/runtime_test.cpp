@@ -1,6 +1,8 @@
 // The frame loop's rules that later screens lean on.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/number_text.h"
 #include "tests/test_world.h"
 
@@ -205,6 +207,14 @@ TEST(NumberText, WholeNumbersHaveNoDecimalsAndOthersTwo) {
     } cases[] = {{15, "15"}, {7.5, "7.50"}, {0, "0"}, {37.5, "37.50"}, {22.5, "22.50"},
                  {-0.0, "0"}, {202.5, "202.50"}, {1.005, "1.00"}, {49, "49"}, {1e12, "1000000000000"}};
     for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.value;
+    // Too large for a short buffer: every digit is written, none is garbage.
+    for (double huge : {1e300, -1e300, std::numeric_limits<double>::max()}) {
+        std::string text = number_text(huge);
+        std::size_t digits = huge == 1e300 ? 301 : huge < 0 ? 302 : 309;
+        EXPECT_EQ(text.size(), digits + 3) << huge;
+        EXPECT_EQ(text.find_first_not_of("-0123456789"), digits) << text;
+        EXPECT_EQ(text.substr(digits), ".00");
+    }
 }
 
 TEST(NumberText, ParsingTakesWholeNumbersOnly) {
