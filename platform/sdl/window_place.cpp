@@ -109,7 +109,13 @@ void WindowPlaceKeeper::track() {
         place_.maximized = true;
         return;
     }
+    // A window manager puts a new window's frame where it is asked to, so the
+    // place kept is the frame's corner: the inside then comes back where it
+    // was, not lower by a title bar at each start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
     SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+    place_.x -= left, place_.y -= top;
     SDL_GetWindowSize(window_, &place_.w, &place_.h);
     place_.maximized = false;
     known_ = true;

@@ -20,8 +20,9 @@ struct ScreenRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// The window's normal (not maximised) place in screen coordinates, and
-// whether it was maximised over it.
+// The window's normal (not maximised) place in screen coordinates: the
+// corner of its frame and the size of its inside, and whether it was
+// maximised over it.
 struct WindowPlace {
     int x = 0, y = 0, w = 0, h = 0;
     bool maximized = false;
