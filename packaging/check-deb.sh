@@ -2,7 +2,7 @@
 # The Debian package as a player gets it: built from a finished build tree,
 # installed with apt, started headless from another folder until it reaches
 # Mode, its desktop entry and metainfo validated, and removed again.
-#   dist/check-deb.sh [BUILD_DIR]      (as root)
+#   packaging/check-deb.sh [BUILD_DIR]      (as root)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=600 "$@"; }
