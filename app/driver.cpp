@@ -190,6 +190,11 @@ bool Driver::line(const std::string& text, std::string& error) {
         std::string path = rest_of(in);
         if (path.empty()) return fail("screenshot needs a file");
         if (!shell_.screenshot(path)) return fail("could not write " + path);
+    } else if (cmd == "window") {
+        double w, h;
+        auto side = [&](double& v) { return number_arg(in, v) && v >= 1 && v <= 16384; };
+        if (!side(w) || !side(h)) return fail("window needs W H, each from 1 to 16384");
+        if (!shell_.resize_window(int(w), int(h))) return fail("no window to resize here");
     } else if (cmd == "save-file") {
         auto bytes = g.platform.storage ? g.platform.storage->read(kSaveFile) : std::nullopt;
         print(bytes ? Json(*bytes) : Json(nullptr));

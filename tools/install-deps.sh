@@ -7,6 +7,7 @@ packages=(
   libcurl4-openssl-dev libinih-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto locales python3 xvfb
+  desktop-file-utils appstream
 )
 # Fuzzing the saved-file loader: clang with its libFuzzer and sanitizer runtimes.
 packages+=(clang-14 libclang-rt-14-dev)
