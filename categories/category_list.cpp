@@ -76,20 +76,34 @@ void CategoryFun::on_any_press() {
     swipe = 1;
     mouse_xx = game().mouse_x();
     mouse_yy = game().mouse_y();
+    scrolled_ = false;
 }
 
 void CategoryFun::on_held() {
-    if (swipe_time < 0) y = clamp_anchor(game().mouse_y());
+    if (swipe_time < 0) {
+        y = clamp_anchor(game().mouse_y());
+        scrolled_ = true;
+    }
+}
+
+bool CategoryFun::flick(double rx, double ry) const {
+    return swipe_time > 0 && std::abs(rx - mouse_xx) < 250 && std::abs(ry - mouse_yy) > 50;
+}
+
+// Asked before this controller's own any-release hook has run, the flick is
+// judged from the gesture as it stands; once it has run, the mark answers.
+bool CategoryFun::gesture_holds_touch() const {
+    const Game& g = game();
+    return scrolled_ || (swipe == 1 && g.released() && flick(g.mouse_x(), g.mouse_y()));
 }
 
 void CategoryFun::on_any_release() {
-    if (swipe_time > 0) {
-        double rx = game().mouse_x(), ry = game().mouse_y();
+    double rx = game().mouse_x(), ry = game().mouse_y();
+    if (flick(rx, ry)) {
         double dy = ry - mouse_yy;
-        bool level = std::abs(rx - mouse_xx) < 250;
         // A quick short flick moves less than a slow one, and may move back.
-        if (level && ry > mouse_yy + 50) y = clamp_anchor(y + 1.5 * dy - swipe_time);
-        if (level && ry < mouse_yy - 50) y = clamp_anchor(y + 1.5 * dy + swipe_time);
+        y = clamp_anchor(y + 1.5 * dy + (dy > 0 ? -swipe_time : swipe_time));
+        scrolled_ = true;
     }
     swipe = 0;
     swipe_time = 80;

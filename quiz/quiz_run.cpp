@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/game_art.h"
 #include "app/number_text.h"
+#include "ui/controls.h"
 
 namespace quorl {
 
@@ -163,10 +164,14 @@ void AnswerButton::on_create() {
     hold_frame(0);
 }
 
+void AnswerButton::on_press() {
+    if (touch_is_for(*this)) hold_frame(1);
+}
+
 void AnswerButton::on_release() {
     Game& g = game();
     QuizFun* run = quiz_fun(g);
-    if (!run || answers_locked(g)) return;
+    if (!run || answers_locked(g) || !touch_is_for(*this)) return;
     GameState& s = gs();
     if (Answer == run->Correct) {
         s.points += points_per_answer(s.difficulty);

@@ -61,7 +61,8 @@ class AnswerButton final : public Entity {
 public:
     explicit AnswerButton(Kind kind);
     void on_create() override;
-    void on_press() override { hold_frame(1); }
+    bool takes_touch() const override { return true; }
+    void on_press() override;
     void on_any_release() override {
         if (frame() != 0) hold_frame(0);
     }

@@ -62,6 +62,8 @@ public:
     bool screen_layer() const override { return screen; }
     void draw_screen(Canvas&) override { if (draw_scr) draw_scr(*this); }
     void set_click(double v) override { click = v; }
+    // With an image it stands for a control, and takes touches as one does.
+    bool takes_touch() const override { return screen || image != kNoImage; }
     void on_reply(const Reply& r) override { if (reply_hook) reply_hook(*this, r); }
 };
 
@@ -80,8 +82,15 @@ struct TestWorld {
         return platform;
     }
 
-    void frame(InputFrame in = {}) {
+    // A frame with the pointer where the last one left it.
+    void frame() {
+        InputFrame in;
+        in.x = x_, in.y = y_;
+        frame(in);
+    }
+    void frame(InputFrame in) {
         in.down = in.down || held_;
+        x_ = in.x, y_ = in.y;
         game.run_frame(in, canvas);
         game.deliver_replies();
     }
@@ -114,6 +123,7 @@ struct TestWorld {
 
 private:
     bool held_ = false;
+    double x_ = 0, y_ = 0;
 };
 
 }  // namespace quorl::test
