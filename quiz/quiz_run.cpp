@@ -66,6 +66,11 @@ void QuizFun::on_step() {
         timesup_made_ = true;
         game().create(Kind::Timesup, 0, 282);
     }
+    ask(QuestionId);
+}
+
+void QuizFun::ask(int question) {
+    QuestionId = question;
     int entry = bank.Order[std::size_t(QuestionId)];
     Correct = bank.CorrectAnswer[std::size_t(entry)];
     QuizPic = bank.Picture[std::size_t(entry)];
@@ -77,7 +82,7 @@ void QuizFun::on_alarm(int n) {
     if (n != 0) return;
     if (Clock* clock = game().first<Clock>()) clock->QuestionTimer = kQuestionTime;
     if (QuestionId < kRunQuestions)
-        ++QuestionId;
+        ask(QuestionId + 1);
     else
         end_run(true);
 }
@@ -128,18 +133,21 @@ Clock::Clock() : Entity(kKind, art_ids().clock_face) {}
 
 void Clock::on_create() { QuestionTimer = kQuestionTime; }
 
-// The question clock runs on through the answer pause.
+// The question clock stands still through the answer pause, so that an
+// answer given in a question's last half second is neither marked missed
+// nor followed by a skipped question. The total clock runs on.
 void Clock::on_step() {
+    QuizFun* run = quiz_fun(game());
+    if (run && run->pausing()) return;
     if (QuestionTimer > 0) {
         QuestionTimer -= 1;
         return;
     }
     QuestionTimer = kQuestionTime;
-    QuizFun* run = quiz_fun(game());
     if (!run) return;
     if (run->QuestionId < kRunQuestions) {
         run->Mini[std::size_t(run->QuestionId)] = 2;
-        ++run->QuestionId;
+        run->ask(run->QuestionId + 1);
     } else {
         run->Mini[kRunQuestions] = 2;
         run->end_run(false);
