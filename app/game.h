@@ -41,6 +41,9 @@ private:
 
 using EntityFactory = std::unique_ptr<Entity> (*)();
 
+// The question banks this run plays, read and checked once (quiz/question_bank.h).
+struct QuestionBanks;
+
 class Game {
 public:
     Game(Platform& platform, const ArtCatalog& art, TextMeasure& measure,
@@ -53,6 +56,7 @@ public:
     const ArtCatalog& art;
     TextMeasure& measure;
     Rng rng;
+    std::shared_ptr<QuestionBanks> banks;
 
     // Enters the first screen. Separate from construction so tests can set up
     // the platform first.

@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "app/game_art.h"
 #include "app/number_text.h"
+#include "quiz/question_bank.h"
 #include "services/usage.h"
 
 namespace quorl {
@@ -31,6 +32,7 @@ void fun_CategoryAdd(CategoryFun& list, const std::string& name, int index, int 
     row->Quiz = name;
     row->Icon = index;
     row->Locked = stars_needed;
+    row->damaged = find_bank(list.game(), name) == nullptr;
     list.height += kRowStep;
     list.yy += kRowStep;
 }
@@ -126,6 +128,12 @@ void Category::on_create() {
 }
 
 void Category::on_step() {
+    if (damaged) {
+        hold_frame(0);
+        game().destroy(unlock);
+        unlock = 0;
+        return;
+    }
     double stars = gs().stars;
     if (stars < Locked) {
         hold_frame(Locked - stars >= 10 ? 1 : 0);
@@ -145,6 +153,8 @@ void Category::draw_world(Canvas& c) {
     const GameState& s = gs();
     if (frame() == 2)
         c.draw_text(x + 260, y + 80, Quiz, {Font::Bold, 34, rgb(0x0099CC), Align::Left, true, 200, 42});
+    else if (damaged)
+        c.draw_text(x + 260, y + 80, Quiz + "#is not available", {Font::Bold, 34, rgb(0x87ACBA), Align::Left, true, 420, 42});
     else
         c.draw_text(x + 260, y + 80, "You need " + number_text(Locked - s.stars) + "#to unlock",
                     {Font::Bold, 34, rgb(0x87ACBA), Align::Left, true, 300, 42});
@@ -163,6 +173,7 @@ void Category::dump_fields(Json& out) const {
     out["Icon"] = Icon;
     out["Locked"] = Locked;
     out["unlock"] = unlock;
+    out["damaged"] = damaged;
 }
 
 CategoryPlay::CategoryPlay() : ClaimedWorldButton(kKind, art_ids().category_play) {}

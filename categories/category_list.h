@@ -60,6 +60,8 @@ public:
     int Icon = 0;
     double Locked = 0;
     EntityId unlock = 0;
+    // The category's question bank failed its checks: the row offers nothing.
+    bool damaged = false;
 };
 
 class CategoryPlay final : public ClaimedWorldButton {

@@ -181,7 +181,8 @@ void AnswerButton::on_release() {
     QuizFun* run = quiz_fun(g);
     if (!run || answers_locked(g) || !touch_is_for(*this)) return;
     GameState& s = gs();
-    if (Answer == run->Correct) {
+    // An empty text is no answer, even where it equals an empty correct one.
+    if (!Answer.empty() && Answer == run->Correct) {
         s.points += points_per_answer(s.difficulty);
         g.create(Kind::EfCorrect2, x, y - 4);
         g.create(Kind::EfCorrect, x - 20, y - 70);

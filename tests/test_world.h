@@ -8,6 +8,7 @@
 
 #include "app/game.h"
 #include "app/game_art.h"
+#include "platform/content_paths.h"
 #include "platform/headless/scripted_services.h"
 
 namespace quorl::test {
@@ -70,6 +71,9 @@ public:
 struct TestWorld {
     ScriptedServices services;
     MemoryStorage storage;
+    // The shipped question banks; a test may point the platform elsewhere.
+    ContentPaths paths = default_content_paths();
+    ContentStorage content{paths};
     FixedMeasure measure;
     Platform platform;
     NullCanvas canvas;
@@ -78,6 +82,7 @@ struct TestWorld {
     Platform& wire() {
         services.attach(platform);
         platform.storage = &storage;
+        platform.content = &content;
         services.set("clock", "now", "2026-12-23T10:00:00");
         return platform;
     }
