@@ -78,7 +78,6 @@ void PanelTab::on_create() {
 void PanelTab::on_any_press() {
     mouse_xx = game().mouse_x();
     mouse_yy = game().mouse_y();
-    slid_ = false;
 }
 
 void PanelTab::on_held() {
@@ -90,6 +89,8 @@ void PanelTab::on_held() {
 
 void PanelTab::on_step() {
     const Game& g = game();
+    // The mark lasts as long as the touch, its release included.
+    if (!g.down()) slid_ = false;
     yy = g.scroll_y + rest_y_;
     xx = g.scroll_x + (show == 1 ? kShownX : kHiddenX);
     y = yy;

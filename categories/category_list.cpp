@@ -67,6 +67,8 @@ double CategoryFun::scroll_target() const {
 void CategoryFun::on_step() {
     Game& g = game();
     if (swipe == 1) swipe_time -= 5;
+    // The mark lasts as long as the touch, its release included.
+    if (!g.down()) scrolled_ = false;
     if (g.wheel() != 0) y = clamp_anchor(y + g.wheel() * kWheelStep);
     double target = scroll_target();
     double& s = g.scroll_y;
@@ -78,7 +80,6 @@ void CategoryFun::on_any_press() {
     swipe = 1;
     mouse_xx = game().mouse_x();
     mouse_yy = game().mouse_y();
-    scrolled_ = false;
 }
 
 void CategoryFun::on_held() {

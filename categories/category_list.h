@@ -39,8 +39,7 @@ private:
     // Whether a release at (rx, ry) ends the current gesture as a flick.
     bool flick(double rx, double ry) const;
 
-    // The current touch has scrolled the list (set by a drag or a flick,
-    // cleared by the next press).
+    // The current touch has scrolled the list (set by a drag or a flick).
     bool scrolled_ = false;
 };
 
