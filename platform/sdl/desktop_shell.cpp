@@ -136,6 +136,10 @@ public:
     }
 
     void play_frame() { frame(pointer_.next()); }
+    bool live_frame() override {
+        play_frame();
+        return true;
+    }
 
 private:
     void open_window(const DesktopOptions& o) {
