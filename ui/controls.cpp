@@ -50,6 +50,10 @@ bool touch_is_for(const Entity& control) {
     return !g.released() || !gesture_holds_touch(g);
 }
 
+void end_look_in_gesture(Entity& control) {
+    if (control.frame() != 0 && gesture_holds_touch(control.game())) control.hold_frame(0);
+}
+
 void ClaimedButton::claim_test() {
     if (game().pressed() && touch_is_for(*this)) gs().on_click = id;
 }

@@ -27,6 +27,9 @@ bool gesture_holds_touch(Game& g);
 // owner, and a release is no tap when a gesture holds the touch. Every
 // control's press look, claim and action ask this first.
 bool touch_is_for(const Entity& control);
+// Ends a control's pressed look once a gesture has taken the touch, so that a
+// row scrolled under the finger does not look pressed.
+void end_look_in_gesture(Entity& control);
 
 enum class LabelStyle { None, Large, Small };
 
@@ -44,6 +47,7 @@ public:
     void on_any_release() override {
         if (frame() != 0) hold_frame(0);
     }
+    void on_held() override { end_look_in_gesture(*this); }
     void on_release() override {
         if (touch_is_for(*this)) act();
     }
@@ -85,6 +89,7 @@ public:
         if (touch_is_for(*this)) hold_frame(1);
     }
     void on_any_release() override { hold_frame(0); }
+    void on_held() override { end_look_in_gesture(*this); }
     void draw_world(Canvas& c) override {
         draw_extra(c);
         claim_test();
