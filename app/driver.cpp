@@ -95,6 +95,11 @@ bool Driver::line(const std::string& text, std::string& error) {
         int n;
         if (!(in >> n) || n < 0) return fail("frames needs a count of 0 or more");
         frames(n);
+    } else if (cmd == "live") {
+        int n;
+        if (!(in >> n) || n < 0) return fail("live needs a count of 0 or more");
+        for (int i = 0; i < n; ++i)
+            if (!shell_.live_frame()) frames(1);
     } else if (cmd == "until-screen") {
         std::string name;
         long max = 10000;

@@ -160,6 +160,10 @@ public:
     }
 
     void play_frame() { frame(pointer_.next()); }
+    bool live_frame() override {
+        play_frame();
+        return true;
+    }
 
     // As the player would by dragging the window's border.
     bool resize_window(int w, int h) override {
