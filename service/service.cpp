@@ -21,11 +21,11 @@ std::string default_data_folder(const std::string& sub) {
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = '\0';
-        fs::path installed = fs::path(exe).parent_path() / ".." / "share" / "quorl-quiz" / "service" / sub;
+        fs::path installed = fs::path(exe).parent_path() / ".." / "share" / "quorl-service" / sub;
         std::error_code ec;
         if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
     }
-    return std::string(QUORL_SERVICE_SOURCE) + "/" + sub;
+    return std::string(QUORL_SERVICE_SOURCE) + "/data/" + sub;
 }
 
 Service::Service(const Options& o)

@@ -50,8 +50,9 @@ void install_web_paths(httplib::Server& server, Service& service);
 void install_play_files(httplib::Server& server, const std::string& play_dir);
 void install_common_handlers(httplib::Server& server, const Options& o);
 
-// Where the service's own data (ads, art) was put: the installed share
-// folder beside the program, else the source tree it was built from.
+// Where the service's own data (ads, art) was put: share/quorl-service of
+// the install tree the program runs from, else the source tree it was built
+// from.
 std::string default_data_folder(const std::string& sub);
 
 }  // namespace quorl::service
