@@ -12,15 +12,20 @@ namespace quorl {
 namespace {
 
 #if defined(__cpp_lib_to_chars)
-std::string fixed_text(double v, int decimals) {
+std::string shortest_text(double v) {
+    // The shortest round-trip form of a double is at most 24 characters.
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    if (r.ec != std::errc()) return "0";
     return std::string(buf, r.ptr);
 }
 
-std::string shortest_text(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+// Room for any finite double in fixed notation with two decimals (the
+// largest has 309 digits), so no value leaves the text cut short.
+std::string fixed_text(double v, int decimals) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return shortest_text(v);
     return std::string(buf, r.ptr);
 }
 
@@ -36,7 +41,8 @@ std::optional<double> read_double(std::string_view text) {
 std::string fixed_text(double v, int decimals) {
     char buf[400];
     int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+    if (n <= 0 || n >= int(sizeof buf)) return "0";
+    return std::string(buf, std::size_t(n));
 }
 
 // As to_chars writes it: the fewest digits that read back as the same

@@ -1,5 +1,7 @@
-// Where the game's content lies: the source tree's content/ and the build's
-// generated content/ (sounds), searched in order.
+// Where the game's content lies, found from the game's own binary: installed
+// beside it (share/games/quorl-quiz/content from games/), or, run from the
+// build tree, the build's generated content/ (sounds) and the source tree's
+// content/, searched in order. QUORL_CONTENT names a folder searched first.
 #pragma once
 
 #include <string>
@@ -20,7 +22,7 @@ ContentPaths default_content_paths();
 class ContentStorage final : public Storage {
 public:
     explicit ContentStorage(const ContentPaths& paths) : paths_(paths) {}
-    std::optional<std::string> read(const std::string& name) override;
+    FileRead read_file(const std::string& name, std::size_t max_bytes) override;
     bool write_atomic(const std::string&, const std::string&) override { return false; }
 
 private:

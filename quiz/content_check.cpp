@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/text_layout.h"
+#include "quiz/give_aways.h"
 
 namespace quorl {
 
@@ -103,6 +104,7 @@ std::vector<std::string> check_bank(const std::string& label, const QuestionBank
                     out.push_back(label + ": picture " + std::to_string(frame) + " is not this bank's");
         }
     }
+    for (auto& p : check_give_aways(label, bank)) out.push_back(p);
     return out;
 }
 
@@ -153,6 +155,33 @@ std::vector<std::string> check_content(Storage& content, TextMeasure& measure) {
         if (has_bare_gradient_fraction(*svg))
             out.push_back(std::string("picture ") + name +
                           ": a gradient coordinate is a bare fraction; write it as a percentage");
+    }
+    return out;
+}
+
+}  // namespace quorl
+
+namespace quorl {
+
+// What the game checks of a shipped bank at start-up, before it offers the
+// category: the file read whole (every entry with every key: an empty or cut
+// file fails here), the category's own, and no entry with an empty question,
+// option or correct answer, since an empty correct answer would match an
+// empty option and score every tap. The other rules of the checker are for
+// writing the banks; the shipped ones pass them all.
+std::vector<std::string> check_bank_for_play(const BankFile& file, const std::optional<std::string>& text,
+                                             QuestionBank& bank) {
+    if (!text) return {"file missing"};
+    std::vector<std::string> out;
+    bank = parse_bank(*text, out);
+    if (bank.name != file.name) out.push_back("[bank] name is \"" + bank.name + "\"");
+    for (std::size_t i = 0; i < bank.entries.size(); ++i) {
+        const QuestionEntry& e = bank.entries[i];
+        for (const std::string* t : {&e.Question, &e.A, &e.B, &e.C, &e.D, &e.CorrectAnswer})
+            if (t->empty()) {
+                out.push_back("entry " + std::to_string(i + 1) + ": an empty text");
+                break;
+            }
     }
     return out;
 }

@@ -2,12 +2,14 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
 #include "app/game.h"
 #include "app/ini_lines.h"
 #include "app/number_text.h"
+#include "quiz/content_check.h"
 
 namespace quorl {
 
@@ -31,6 +33,12 @@ struct Parse {
 
 const char* const kKeys[] = {"Picture", "Question", "A", "B", "C", "D", "CorrectAnswer", "Note"};
 
+// A whole number from lo to hi. The range is tested before the number is
+// cast, since casting one beyond int's range (1e300) is undefined.
+bool whole_in(std::optional<double> v, int lo, int hi) {
+    return v && *v >= lo && *v <= hi && *v == std::floor(*v);
+}
+
 int on_value(void* user, const char* section, const char* name, const char* value) {
     auto& p = *static_cast<Parse*>(user);
     std::string sec = section, key = name, val = value ? value : "";
@@ -39,7 +47,7 @@ int on_value(void* user, const char* section, const char* name, const char* valu
         return 1;
     }
     auto n = parse_number(sec);
-    if (!n || *n != int(*n) || *n < 1 || *n > kBankEntries) {
+    if (!whole_in(n, 1, kBankEntries)) {
         p.errors->push_back("section [" + sec + "] is not an entry number 1 to 50");
         return 1;
     }
@@ -51,7 +59,7 @@ int on_value(void* user, const char* section, const char* name, const char* valu
     QuestionEntry& e = p.bank.entries[std::size_t(index - 1)];
     if (key == "Picture") {
         auto pic = parse_number(val);
-        if (!pic || *pic != int(*pic) || *pic < 0 || *pic > kPictureFrames)
+        if (!whole_in(pic, 0, kPictureFrames))
             p.errors->push_back("entry " + sec + ": Picture must be 0 to 110");
         else
             e.Picture = int(*pic);
@@ -95,21 +103,28 @@ QuestionBank parse_bank(const std::string& text, std::vector<std::string>& error
     return p.bank;
 }
 
-const QuestionBank* find_bank(Game& game, const std::string& name) {
-    // Banks are read once per content folder and kept for the run.
-    static std::map<std::pair<const Storage*, std::string>, QuestionBank> loaded;
-    auto key = std::make_pair(game.platform.content, name);
-    auto it = loaded.find(key);
-    if (it != loaded.end()) return &it->second;
+void check_banks(Game& game) {
+    auto banks = std::make_shared<QuestionBanks>();
     for (const BankFile& f : kBankFiles) {
-        if (name != f.name || !game.platform.content) continue;
-        auto text = game.platform.content->read(f.file);
-        if (!text) return nullptr;
-        std::vector<std::string> errors;
-        QuestionBank bank = parse_bank(*text, errors);
-        return &loaded.emplace(key, std::move(bank)).first->second;
+        std::optional<std::string> text;
+        if (game.platform.content) text = game.platform.content->read(f.file);
+        QuestionBank bank;
+        std::vector<std::string> problems = check_bank_for_play(f, text, bank);
+        if (problems.empty()) {
+            banks->playable.emplace(f.name, std::move(bank));
+        } else if (game.platform.log) {
+            std::string more = problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "";
+            game.platform.log->line(std::string("Question bank \"") + f.name + "\" (" + f.file +
+                                    ") is damaged and not offered: " + problems.front() + more);
+        }
     }
-    return nullptr;
+    game.banks = std::move(banks);
+}
+
+const QuestionBank* find_bank(Game& game, const std::string& name) {
+    if (!game.banks) check_banks(game);
+    auto it = game.banks->playable.find(name);
+    return it == game.banks->playable.end() ? nullptr : &it->second;
 }
 
 void fun_Questions(Game& game, QuestionFields& q) {

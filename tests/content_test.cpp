@@ -2,11 +2,14 @@
 // caught with the entry named, and draws cover the bank without repeats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/content_paths.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "categories/category_list.h"
 #include "quiz/content_check.h"
+#include "quiz/give_aways.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {
@@ -30,8 +33,8 @@ TEST(Content, ShippedBanksAndPicturesPassTheChecker) {
 }
 
 // A small well-formed bank of 50 text questions, its answers spread evenly.
-std::string fixture_bank() {
-    std::string text = "[bank]\nname = Football\n";
+std::string fixture_bank(const std::string& name = "Fixture") {
+    std::string text = "[bank]\nname = " + name + "\n";
     for (int n = 1; n <= 50; ++n) {
         std::string k = std::to_string(n);
         const char* right = "ABCD" + (n % 4);
@@ -73,6 +76,17 @@ TEST(Content, EachBrokenFormIsCaughtAndNamed) {
         {"missing key", replace(fixture_bank(), "Note = made up\n[31]", "[31]"), "entry 30: no Note"},
         {"wrong picture frame", replace(fixture_bank(), "[14]\nPicture = 0", "[14]\nPicture = 77"),
          "picture 77 is not this bank's"},
+        {"a huge picture number", replace(fixture_bank(), "[15]\nPicture = 0", "[15]\nPicture = 1e20"),
+         "entry 15: Picture must be 0 to 110"},
+        {"a huge entry number", fixture_bank() + "[1e300]\nQuestion = Far away?\n",
+         "section [1e300] is not an entry number 1 to 50"},
+        {"question names another entry's answer", replace(fixture_bank(), "Question number 9?", "After Gamma 10, question 9?"),
+         "entry 9: the question names \"Gamma 10\", the answer of entry 10"},
+        {"question holds its own answer", replace(fixture_bank(), "Question number 5?", "Is it Beta 5?"),
+         "entry 5: the question holds its own answer \"Beta 5\""},
+        {"an allowed pair no longer found", fixture_bank(allowed_give_aways().front().bank),
+         "the allowed pair of entries " + std::to_string(allowed_give_aways().front().pair.question) + " and " +
+             std::to_string(allowed_give_aways().front().pair.answer) + " is no longer found"},
         {"correct place piled on A", [] {
              std::string t = fixture_bank();
              for (int n = 1; n <= 50; ++n) {
@@ -101,6 +115,114 @@ TEST(Content, EachBrokenFormIsCaughtAndNamed) {
     QuestionBank good = parse_bank(fixture_bank(), errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(check_bank("fixture", good, &none, real_fonts()).empty());
+}
+
+// A bank file that cannot be read whole, in each way that happens.
+TEST(Content, ABankDamagedInAnyWayFailsTheChecksForPlay) {
+    ContentPaths paths = default_content_paths();
+    ContentStorage content(paths);
+    const BankFile& football = kBankFiles[0];
+    std::string whole = *content.read(football.file);
+    std::size_t last_answer = whole.rfind("CorrectAnswer = ");
+    struct Case {
+        const char* what;
+        std::optional<std::string> text;
+        std::string expected;  // "" for a bank that may be played
+    } cases[] = {
+        {"whole", whole, ""},
+        {"missing", std::nullopt, "file missing"},
+        {"empty", "", "entry 1: no Picture"},
+        {"cut in half", whole.substr(0, whole.size() / 2), "no Note"},
+        {"cut inside the last correct answer", whole.substr(0, last_answer + 18), "entry 50: no Note"},
+        {"another category's bank", replace(whole, "name = Football", "name = Food"), "[bank] name is \"Food\""},
+        {"an empty correct answer", replace(whole, "CorrectAnswer = Spain", "CorrectAnswer ="), ": an empty text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuestionBank bank;
+        std::vector<std::string> problems = check_bank_for_play(football, c.text, bank);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            continue;
+        }
+        ASSERT_FALSE(problems.empty());
+        bool found = false;
+        for (const auto& p : problems) found = found || p.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << "first problem: " << problems.front();
+    }
+}
+
+// A damaged bank among the shipped ones: the game says so once at start-up,
+// offers that category nowhere, and every other one plays.
+TEST(Content, ADamagedBankIsNotOfferedAndTheOthersPlay) {
+    TestWorld w;
+    MemoryStorage damaged;
+    for (const BankFile& f : kBankFiles) damaged.files[f.file] = *w.content.read(f.file);
+    std::string& food = damaged.files["questions/food.ini"];
+    food = food.substr(0, food.size() * 2 / 3);  // cut short
+    damaged.files["questions/nollywood.ini"] = "";
+    w.platform.content = &damaged;
+    w.game.start(Screen::Splash);
+    while (w.game.screen() != Screen::Mode) w.frame();
+    std::vector<std::string> logged;
+    for (const Json& c : w.services.take_calls())
+        if (c["service"] == "log") logged.push_back(c["line"]);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].rfind("Question bank \"Food\" (questions/food.ini) is damaged and not offered: ", 0), 0u)
+        << logged[0];
+    EXPECT_NE(logged[1].find("\"Nollywood\""), std::string::npos) << logged[1];
+
+    w.enter(Screen::Categories);
+    w.frame();
+    std::set<std::string> offered;
+    for (Entity* e : w.game.live())
+        if (e->kind == Kind::CategoryPlay) offered.insert(static_cast<CategoryPlay*>(e)->Quiz);
+    EXPECT_EQ(offered, (std::set<std::string>{"Easter Special", "Football", "Politics & History"}));
+    for (Entity* e : w.game.live())
+        if (auto* row = e->kind == Kind::Category ? static_cast<Category*>(e) : nullptr) {
+            bool broken = row->Quiz == "Food" || row->Quiz == "Nollywood";
+            EXPECT_EQ(row->damaged, broken) << row->Quiz;
+            // Nor can a damaged row be unlocked.
+            if (broken) EXPECT_EQ(row->unlock, 0u) << row->Quiz;
+        }
+    for (const BankFile& f : kBankFiles) {
+        bool broken = std::string(f.name) == "Food" || std::string(f.name) == "Nollywood";
+        EXPECT_EQ(find_bank(w.game, f.name) == nullptr, broken) << f.name;
+    }
+}
+
+// What a question may say without giving another entry's answer away, and
+// what it may not: entry 10's answer is "Gamma 10" unless a case sets it.
+TEST(Content, GiveAwaysAreWholeWordsAndSpareWhatTellsNothing) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        bool given_away;
+    } cases[] = {
+        {"named, in other case", {{"Question number 9?", "Was it gamma 10?"}}, true},
+        {"inside a longer number", {{"Question number 9?", "Was it Gamma 100?"}}, false},
+        {"beside a wrong option of that entry", {{"Question number 9?", "Gamma 10 or Alpha 10?"}}, false},
+        {"in three questions", {{"Question number 9?", "Gamma 10?"}, {"Question number 8?", "Gamma 10!"},
+                                {"Question number 7?", "Gamma 10."}}, true},
+        {"in four questions, a word of the whole bank", {{"Question number 9?", "Gamma 10?"}, {"Question number 8?", "Gamma 10!"},
+                                {"Question number 7?", "Gamma 10."}, {"Question number 6?", "Gamma 10;"}}, false},
+        {"a short word", {{"C = Gamma 10\n", "C = Aba\n"}, {"CorrectAnswer = Gamma 10\n", "CorrectAnswer = Aba\n"},
+                          {"Question number 9?", "Which club of Aba?"}}, false},
+        {"a short number", {{"C = Gamma 10\n", "C = 36\n"}, {"CorrectAnswer = Gamma 10\n", "CorrectAnswer = 36\n"},
+                            {"Question number 9?", "Which of the 36 states?"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = fixture_bank();
+        for (const auto& [from, to] : c.edits) text = replace(text, from, to);
+        std::vector<std::string> errors;
+        QuestionBank bank = parse_bank(text, errors);
+        ASSERT_TRUE(errors.empty());
+        std::vector<GiveAway> found = find_give_aways(bank);
+        bool entry_10 = std::any_of(found.begin(), found.end(),
+                                    [](GiveAway g) { return g.answer == 10 && g.question != 10; });
+        EXPECT_EQ(entry_10, c.given_away);
+    }
 }
 
 TEST(Content, DrawsAreDistinctAndCoverTheWholeBank) {

@@ -3,21 +3,25 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/game.h"
 #include "app/game_art.h"
+#include "platform/content_paths.h"
 #include "platform/headless/scripted_services.h"
 
 namespace quorl::test {
 
 class MemoryStorage final : public Storage {
 public:
-    std::optional<std::string> read(const std::string& name) override {
+    FileRead read_file(const std::string& name, std::size_t max_bytes) override {
+        if (unreadable.count(name)) return {FileRead::Status::Unreadable, {}, "test"};
         auto it = files.find(name);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
+        if (it == files.end()) return {};
+        if (it->second.size() > max_bytes) return {FileRead::Status::Unreadable, {}, "too large"};
+        return {FileRead::Status::Read, it->second, {}};
     }
     bool write_atomic(const std::string& name, const std::string& bytes) override {
         if (fail_writes) return false;
@@ -25,6 +29,7 @@ public:
         return true;
     }
     std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;
     bool fail_writes = false;
 };
 
@@ -62,12 +67,17 @@ public:
     bool screen_layer() const override { return screen; }
     void draw_screen(Canvas&) override { if (draw_scr) draw_scr(*this); }
     void set_click(double v) override { click = v; }
+    // With an image it stands for a control, and takes touches as one does.
+    bool takes_touch() const override { return screen || image != kNoImage; }
     void on_reply(const Reply& r) override { if (reply_hook) reply_hook(*this, r); }
 };
 
 struct TestWorld {
     ScriptedServices services;
     MemoryStorage storage;
+    // The shipped question banks; a test may point the platform elsewhere.
+    ContentPaths paths = default_content_paths();
+    ContentStorage content{paths};
     FixedMeasure measure;
     Platform platform;
     NullCanvas canvas;
@@ -76,12 +86,20 @@ struct TestWorld {
     Platform& wire() {
         services.attach(platform);
         platform.storage = &storage;
+        platform.content = &content;
         services.set("clock", "now", "2026-12-23T10:00:00");
         return platform;
     }
 
-    void frame(InputFrame in = {}) {
+    // A frame with the pointer where the last one left it.
+    void frame() {
+        InputFrame in;
+        in.x = x_, in.y = y_;
+        frame(in);
+    }
+    void frame(InputFrame in) {
         in.down = in.down || held_;
+        x_ = in.x, y_ = in.y;
         game.run_frame(in, canvas);
         game.deliver_replies();
     }
@@ -114,6 +132,7 @@ struct TestWorld {
 
 private:
     bool held_ = false;
+    double x_ = 0, y_ = 0;
 };
 
 }  // namespace quorl::test

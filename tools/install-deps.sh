@@ -6,8 +6,19 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libinih-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-roboto locales python3 xvfb
+  fonts-roboto locales python3 xvfb xdotool
+  desktop-file-utils appstream
 )
+# --- The studio service (service/): HTTP, both stores, its drawing, and what
+# its tests and benchmark run: PostgreSQL 15, nginx, Chromium, wrk.
+packages+=(
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql-15 libssl-dev
+  libcairo2-dev libpango1.0-dev librsvg2-dev
+  nginx chromium wrk
+)
+# --- end of the studio service's packages
+# Fuzzing the saved-file loader: clang with its libFuzzer and sanitizer runtimes.
+packages+=(clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
