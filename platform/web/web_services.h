@@ -36,8 +36,13 @@ private:
 class SyncedStorage final : public Storage {
 public:
     explicit SyncedStorage(std::string dir) : files_(std::move(dir)) {}
-    std::optional<std::string> read(const std::string& name) override { return files_.read(name); }
+    FileRead read_file(const std::string& name, std::size_t max_bytes) override {
+        return files_.read_file(name, max_bytes);
+    }
     bool write_atomic(const std::string& name, const std::string& bytes) override;
+    int remove_stale_temporaries(const std::string& name) {
+        return files_.remove_stale_temporaries(name);
+    }
 
 private:
     FileStorage files_;

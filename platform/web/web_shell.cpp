@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/game_art.h"
+#include "app/save_file.h"
 
 extern "C" void quorl_js_first_frame();
 
@@ -44,6 +45,8 @@ WebShell::WebShell(const WebOptions& o)
     platform_.analytics = &game_service_;
     platform_.storage = &storage_;
     platform_.content = &content_files_;
+    // A save cut short by a closed tab leaves its temporary file behind.
+    storage_.remove_stale_temporaries(kSaveFile);
     software_ = o.software;
     open_window();
     if (!renderer_) return;

@@ -73,10 +73,12 @@ def static_server(site):
 
 def service_server(binary, site, data):
     """quorl-service on a free loopback port, serving the page at /play/."""
-    proc = subprocess.Popen([binary, "--listen", "127.0.0.1", "--port", "0", "--data-dir", data,
+    os.makedirs(data, exist_ok=True)
+    proc = subprocess.Popen([binary, "--data", data, "--listen", "127.0.0.1", "--port", "0",
                              "--play-dir", site], stdout=subprocess.PIPE, text=True)
+    # "quorl-service listening on 127.0.0.1:PORT"
     line = proc.stdout.readline()
-    port = int(line.rsplit(":", 1)[-1])
+    port = int(line.strip().rsplit(":", 1)[-1])
     return proc, "http://127.0.0.1:%d" % port
 
 
