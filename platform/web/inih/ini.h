@@ -12,7 +12,13 @@
 
 #include <stdbool.h>
 
-#ifndef QUORL_INI_NAME
+/* With QUORL_INI_PREFIX defined, every name carries it, so this reader can
+   be linked beside Debian's (the parity test does). */
+#ifdef QUORL_INI_PREFIX
+#define QUORL_INI_CAT2(a, b) a##b
+#define QUORL_INI_CAT(a, b) QUORL_INI_CAT2(a, b)
+#define QUORL_INI_NAME(name) QUORL_INI_CAT(QUORL_INI_PREFIX, name)
+#else
 #define QUORL_INI_NAME(name) name
 #endif
 
