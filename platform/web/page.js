@@ -23,14 +23,32 @@ var quorlPage = (function() {
   // data.ini and the service token live in /data, kept in IndexedDB. The game
   // starts only once what was kept there has been read back. (The packed
   // content's loader has its own preRun already.)
+  //
+  // Two tabs of the game would each keep their own copy and the later save
+  // would undo the other's, so one tab at a time holds the saved folder; a
+  // second one waits until the first is closed.
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     addRunDependency('quorl-data');
-    FS.syncfs(true, function(err) {
-      if (err) console.warn('Saved progress could not be read: ' + err);
-      removeRunDependency('quorl-data');
+    var load = function() {
+      FS.syncfs(true, function(err) {
+        if (err) console.warn('Saved progress could not be read: ' + err);
+        removeRunDependency('quorl-data');
+      });
+    };
+    if (!navigator.locks) return load();
+    var waiting = setTimeout(function() {
+      document.getElementById('loading-text').textContent =
+          'Quorl Quiz is open in another tab. Close it to play here.';
+    }, 1500);
+    navigator.locks.request('quorl-quiz-saved-progress', function() {
+      clearTimeout(waiting);
+      document.getElementById('loading-text').textContent = 'Loading Quorl Quiz…';
+      load();
+      // Held for as long as this page lives.
+      return new Promise(function() {});
     });
   });
 
@@ -151,6 +169,8 @@ var quorlPage = (function() {
     },
     // Writes of the saved folder to IndexedDB that have finished.
     saves: function() { return saves; },
+    // Game frames run since start.
+    frame: function() { return _quorl_web_frame(); },
     // Where a design-space point (768 x 1280) is on the page, in CSS pixels.
     toPage: function(x, y) {
       var r = Module['canvas'].getBoundingClientRect();

@@ -67,6 +67,10 @@ EMSCRIPTEN_KEEPALIVE const char* quorl_web_entities() {
 EMSCRIPTEN_KEEPALIVE double quorl_web_scroll_x() { return g_shell ? g_shell->game().scroll_x : 0; }
 EMSCRIPTEN_KEEPALIVE double quorl_web_scroll_y() { return g_shell ? g_shell->game().scroll_y : 0; }
 
+EMSCRIPTEN_KEEPALIVE double quorl_web_frame() {
+    return g_shell ? double(g_shell->game().frame_number()) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void quorl_web_back() {
     if (g_shell) g_shell->back();
 }
