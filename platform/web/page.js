@@ -169,6 +169,15 @@ var quorlPage = (function() {
     },
     // Writes of the saved folder to IndexedDB that have finished.
     saves: function() { return saves; },
+    // The game service and usage events as the game calls them.
+    service: {
+      signIn: function() { _quorl_web_sign_in(); },
+      signedIn: function() { return _quorl_web_signed_in() !== 0; },
+      postScore: function(board, value) {
+        ccall('quorl_web_post_score', null, ['string', 'number'], [board, value]);
+      },
+      usage: function(label) { ccall('quorl_web_usage', null, ['string'], [label]); },
+    },
     // Game frames run since start.
     frame: function() { return _quorl_web_frame(); },
     // Where a design-space point (768 x 1280) is on the page, in CSS pixels.

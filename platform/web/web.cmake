@@ -11,7 +11,8 @@ add_executable(quorl-quiz
   platform/web/web_shell.cpp
   platform/web/web_services.cpp
   platform/web/web_game_service.cpp
-  platform/link_gate.cpp
+  # The desktop's link gate, the same for every link the game opens.
+  platform/desktop/link_gate.cpp
   platform/sdl/sdl_canvas.cpp
   platform/sdl/sdl_audio.cpp
   platform/sdl/sdl_pointer.cpp

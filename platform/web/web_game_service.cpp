@@ -28,6 +28,14 @@ double number_of(const Json& j, const char* key) {
     return it != j.end() && it->is_number() ? it->get<double>() : 0;
 }
 
+// The service's own sentence when it sent one.
+std::string failure(int status, const std::string& body) {
+    std::string message = text_of(parse_or_null(body), "message");
+    if (!message.empty()) return message.substr(0, 200);
+    return status == 0 ? "the studio service did not answer"
+                       : "the studio service answered HTTP " + std::to_string(status);
+}
+
 std::string error_code(int status, const std::string& body) {
     std::string code = text_of(parse_or_null(body), "error");
     if (!code.empty()) return code.substr(0, 40);
@@ -131,6 +139,9 @@ void WebGameService::post_score(const std::string& leaderboard, double value) {
              Json j = parse_or_null(text);
              Json r = {{"type", "score_posted"}, {"leaderboard", leaderboard}, {"ok", status == 200}};
              if (status == 200) r["best"] = number_of(j, "best");
+             else r["error"] = failure(status, text);
+             // The service no longer takes the token.
+             if (status == 401) forget_token();
              reply(std::move(r));
          });
 }
@@ -147,11 +158,14 @@ void WebGameService::load_leaderboard(const std::string& leaderboard, int first,
                        "&filter=" + std::to_string(filter);
     call("GET", path, nullptr, [this, leaderboard](int status, const std::string& text) {
         Json j = parse_or_null(text);
-        if (status != 200 || !j.is_object() || !j.contains("entries") || !j["entries"].is_array())
+        if (status != 200 || !j.is_object() || !j.contains("entries") || !j["entries"].is_array()) {
+            page_.line("Leaderboard not loaded: " + failure(status, text));
             return;
+        }
         Json entries = Json::array();
         for (const auto& e : j["entries"]) {
-            if (!e.is_object()) continue;
+            if (!e.is_object() || entries.size() >= 100) continue;
+            if (!service_id_ok(text_of(e, "player_id"))) continue;
             entries.push_back({{"name", text_of(e, "name")}, {"player_id", text_of(e, "player_id")},
                                {"rank", number_of(e, "rank")}, {"score", number_of(e, "score")}});
         }
@@ -163,8 +177,10 @@ void WebGameService::load_leaderboard(const std::string& leaderboard, int first,
 void WebGameService::load_picture(const std::string& player_id) {
     if (!service_id_ok(player_id)) return;
     call("GET", "/api/v1/players/" + player_id + "/picture.png", nullptr,
-         [this, player_id](int status, const std::string&) {
-             reply({{"type", "picture"}, {"player_id", player_id}, {"ok", status == 200}});
+         [this, player_id](int status, const std::string& text) {
+             Json r = {{"type", "picture"}, {"player_id", player_id}, {"ok", status == 200}};
+             if (status != 200) r["error"] = failure(status, text);
+             reply(std::move(r));
          });
 }
 

@@ -21,7 +21,7 @@ public:
     void resume();
 
     bool signed_in() override { return !token_.empty() && accepted_; }
-    bool available() override { return true; }
+    bool available() override { return signed_in(); }
     void sign_in() override;
     void sign_out() override;
     void post_score(const std::string& leaderboard, double value) override;

@@ -87,6 +87,24 @@ EMSCRIPTEN_KEEPALIVE void quorl_web_dialog_done(int id, int ok, const char* text
     if (g_shell) g_shell->page().dialog_done(id, ok != 0, text ? text : "");
 }
 
+// The game service and usage events as the game would call them, for tests
+// of the page against a running studio service.
+EMSCRIPTEN_KEEPALIVE void quorl_web_sign_in() {
+    if (g_shell) g_shell->game_service().sign_in();
+}
+
+EMSCRIPTEN_KEEPALIVE int quorl_web_signed_in() {
+    return g_shell && g_shell->game_service().signed_in();
+}
+
+EMSCRIPTEN_KEEPALIVE void quorl_web_post_score(const char* board, double value) {
+    if (g_shell) g_shell->game_service().post_score(board, value);
+}
+
+EMSCRIPTEN_KEEPALIVE void quorl_web_usage(const char* label) {
+    if (g_shell) g_shell->game_service().event("Quiz App", label, 1);
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "platform/link_gate.h"
+#include "platform/desktop/link_gate.h"
 
 // Written in library_quorl.js.
 extern "C" {
@@ -42,14 +42,30 @@ bool SyncedStorage::write_atomic(const std::string& name, const std::string& byt
 void WebServices::line(const std::string& text) { quorl_js_log(text.c_str()); }
 
 void WebServices::open(const std::string& url) {
-    if (link_allowed(url)) quorl_js_open(url.c_str());
-    else quorl_js_log(("Link refused: " + url.substr(0, 200)).c_str());
+    if (auto why = refuse_link(url)) {
+        quorl_js_log(("Link refused (" + *why + "): " + loggable_link(url)).c_str());
+        return;
+    }
+    quorl_js_open(url.c_str());
 }
 
+// The replies the desktop's HTTP client gives: status 0 and the body on
+// success, else the HTTP status (-1 when none came), no body and why.
 int WebServices::get(const std::string& url) {
     int id = ++next_request_;
-    fetch_.start({"GET", url, "", {}}, [this, id](int status, const std::string& body) {
-        replies_.push_back({Channel::Http, {{"id", id}, {"status", status}, {"body", body}}});
+    auto answer = [this, id](int status, std::string error) {
+        replies_.push_back({Channel::Http, {{"id", id}, {"status", status ? status : -1},
+                                            {"body", ""}, {"error", std::move(error)}}});
+    };
+    if (auto why = refuse_link(url)) {
+        answer(-1, *why);
+        return id;
+    }
+    fetch_.start({"GET", url, "", {}}, [this, id, answer](int status, const std::string& body) {
+        if (status == 0) return answer(-1, "no answer came");
+        if (status < 200 || status > 299) return answer(status, "the answer was HTTP " + std::to_string(status));
+        if (body.size() > kMaxHttpBody) return answer(-1, "the answer is too large");
+        replies_.push_back({Channel::Http, {{"id", id}, {"status", 0}, {"body", body}}});
     });
     return id;
 }

@@ -56,6 +56,7 @@ public:
     // Through the link gate, in a new tab that cannot reach back to the game.
     void open(const std::string& url) override;
     int get(const std::string& url) override;
+    static constexpr std::size_t kMaxHttpBody = 64 * 1024;
     int text_input(const std::string& prompt, const std::string& initial) override;
     void message(const std::string& text) override;
 

@@ -45,6 +45,7 @@ public:
     Game& game() { return *game_; }
     WebFetch& fetch() { return fetch_; }
     WebServices& page() { return page_; }
+    WebGameService& game_service() { return game_service_; }
     void back() { pointer_.back(); }
 
 private:

@@ -16,6 +16,7 @@ Runs under Debian's python3, whose selenium drives Debian's chromium.
 import argparse
 import gzip
 import http.server
+import json
 import os
 import shutil
 import subprocess
@@ -23,10 +24,12 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.request
 
 from PIL import Image, ImageChops, ImageStat
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
 
 SEED = 7
 DESKTOP = (1280, 800)
@@ -235,7 +238,7 @@ def play_desktop(d, base, out, desktop):
         time.sleep(0.2)
     wait_screen(d, "Results", 10)
     wait_for(d, "the save to reach IndexedDB", "return quorl.saves() > 0", 10)
-    kept = d.execute_async_script(INDEXEDDB_READ)
+    kept = d.execute_async_script(INDEXEDDB_READ, "/data/data.ini")
     check(kept and "CategoryScore0=" in kept and kept.count("=") == 159,
           "the finished run's data.ini is in IndexedDB with its 159 keys")
     score = next(l for l in kept.splitlines() if l.startswith("CategoryScore0="))
@@ -245,6 +248,7 @@ def play_desktop(d, base, out, desktop):
     wait_screen(d, "Mode")
     after = d.execute_script("return FS.readFile('/data/data.ini', {encoding: 'utf8'})")
     check(score in after.splitlines(), "after a reload the game reads the same data.ini")
+    hidden_tab(d)
     errors = console_errors(d)
     check(not errors, "no console errors at the desktop size %s" % errors)
 
@@ -260,6 +264,72 @@ def play_desktop(d, base, out, desktop):
         check(diff < 8, "%s is drawn as the desktop build draws it (mean difference %.1f of 255)"
               % (name.capitalize(), diff))
     return splash_ms
+
+
+def set_visibility(d, state):
+    d.execute_script("Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => %r});"
+                     "document.dispatchEvent(new Event('visibilitychange'));" % state)
+
+
+def hidden_tab(d):
+    """A hidden tab runs no frames and keeps its progress; shown, it goes on."""
+    saves = d.execute_script("return quorl.saves()")
+    set_visibility(d, "hidden")
+    time.sleep(0.2)
+    first = d.execute_script("return quorl.frame()")
+    time.sleep(1)
+    check(d.execute_script("return quorl.frame()") == first, "no frame runs while the tab is hidden")
+    wait_for(d, "a save on hiding", "return quorl.saves() > %d" % saves, 5)
+    check(True, "hiding the tab writes the saved folder to IndexedDB")
+    set_visibility(d, "visible")
+    time.sleep(1)
+    ran = d.execute_script("return quorl.frame()") - first
+    check(20 < ran < 90, "shown again, the game goes on at its own rate (%d frames in a second)" % ran)
+
+
+def second_tab(d, base):
+    """A second tab of the game waits while the first holds the saved folder."""
+    first = d.current_window_handle
+    d.switch_to.new_window("tab")
+    d.get(base + "/play/?seed=%d" % SEED)
+    wait_for(d, "the other-tab notice",
+             "return document.getElementById('loading-text').textContent.includes('another tab')", 10)
+    check(d.execute_script("return quorl.screen()") == "", "a second tab does not start the game")
+    second = d.current_window_handle
+    d.switch_to.window(first)
+    d.close()
+    d.switch_to.window(second)
+    wait_screen(d, "Mode")
+    check(True, "once the first tab is closed, the second one plays")
+
+
+def play_service(d, base):
+    """The page's game service and usage events against quorl-service."""
+    board = "CgkQuorlQuizTotalPoints"
+    d.execute_script("quorl.service.signIn()")
+    wait_for(d, "the sign-in field", "return !document.getElementById('quorl-dialog').hidden", 5)
+    d.find_element(By.ID, "quorl-dialog-text").send_keys("Ada Web")
+    d.find_element(By.CSS_SELECTOR, "#quorl-dialog button[type=submit]").click()
+    wait_for(d, "the sign-in", "return quorl.service.signedIn()", 10)
+    check(True, "signing in through the page's own field reaches the studio service")
+    wait_for(d, "the token to be kept", "return quorl.saves() > 0", 10)
+    token = d.execute_async_script(INDEXEDDB_READ, "/data/service.token") or ""
+    check(len(token) == 64 and all(c in "0123456789abcdef" for c in token), "the token is kept in IndexedDB")
+    d.execute_script("quorl.service.postScore(%r, 42.5); quorl.service.usage('Football');" % board)
+    end = time.time() + 10
+    entries = []
+    while time.time() < end and not entries:
+        with urllib.request.urlopen(base + "/api/v1/leaderboards/%s/entries?first=1&last=10&filter=0" % board) as r:
+            entries = [e for e in json.load(r)["entries"] if e["name"] == "Ada Web"]
+        time.sleep(0.2)
+    check(entries and entries[0]["score"] == 42.5, "the posted score is on the service's leaderboard")
+    with urllib.request.urlopen(base + "/api/v1/events/summary") as r:
+        labels = [day["label"] for day in json.load(r)["days"]]
+    check("Football" in labels, "the usage event reached the service")
+    d.refresh()
+    wait_screen(d, "Mode")
+    wait_for(d, "the kept sign-in", "return quorl.service.signedIn()", 10)
+    check(True, "after a reload the kept token signs the player in again")
 
 
 def play_phone(d, base, out):
@@ -291,10 +361,11 @@ def play_phone(d, base, out):
 
 INDEXEDDB_READ = """
 var done = arguments[arguments.length - 1];
+var path = arguments[0];
 var open = indexedDB.open('/data');
 open.onerror = function() { done(null); };
 open.onsuccess = function() {
-  var get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/data.ini');
+  var get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(path);
   get.onsuccess = function() {
     var r = get.result;
     done(r && r.contents ? new TextDecoder().decode(r.contents) : null);
@@ -335,6 +406,9 @@ def main():
         d = chromium(os.path.join(work, "profile-phone"))
         try:
             play_phone(d, base, out)
+            second_tab(d, base)
+            if a.service:
+                play_service(d, base)
         finally:
             d.quit()
         raw, packed = transferred(a.site)
