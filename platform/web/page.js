@@ -178,6 +178,12 @@ var quorlPage = (function() {
       },
       usage: function(label) { ccall('quorl_web_usage', null, ['string'], [label]); },
     },
+    // Whether a sound is playing, and whether the browser lets it be heard.
+    playing: function(sound) { return ccall('quorl_web_playing', 'number', ['string'], [sound]) !== 0; },
+    audible: function() {
+      var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+      return !!ctx && ctx.state === 'running';
+    },
     // Game frames run since start.
     frame: function() { return _quorl_web_frame(); },
     // Where a design-space point (768 x 1280) is on the page, in CSS pixels.

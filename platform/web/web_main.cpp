@@ -71,6 +71,11 @@ EMSCRIPTEN_KEEPALIVE double quorl_web_frame() {
     return g_shell ? double(g_shell->game().frame_number()) : 0;
 }
 
+// Whether a sound is playing now ("music1", "tap", ...).
+EMSCRIPTEN_KEEPALIVE int quorl_web_playing(const char* sound) {
+    return g_shell && g_shell->game().platform.audio->is_playing(sound);
+}
+
 EMSCRIPTEN_KEEPALIVE void quorl_web_back() {
     if (g_shell) g_shell->back();
 }

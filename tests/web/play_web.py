@@ -92,7 +92,7 @@ def chromium(profile):
     opts.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--user-data-dir=" + profile, "--autoplay-policy=no-user-gesture-required"):
+                 "--user-data-dir=" + profile):
         opts.add_argument(flag)
     # Chromium will not start as root without it; players are never root.
     if hasattr(os, "geteuid") and os.geteuid() == 0:
@@ -207,6 +207,8 @@ def play_desktop(d, base, out, desktop):
     click(d, "BtnGuest")
     wait_screen(d, "Main", 5)
     check(True, "a click on Play as Guest reaches Main")
+    wait_for(d, "the music", "return quorl.playing('music1') || quorl.playing('music2')", 5)
+    check(d.execute_script("return quorl.audible()"), "the music plays (OGG), and the click let it be heard")
     click(d, "BtnPlay")
     wait_screen(d, "Categories", 5)
     time.sleep(0.8)
