@@ -11,19 +11,18 @@
 
 #include "app/driver.h"
 #include "app/game_art.h"
+#include "platform/desktop/desktop_net.h"
+#include "platform/sdl/sdl_image_store.h"
 
 namespace quorl {
 
 namespace {
 
-class DesktopServices final : public TimeSource, public Log, public Browser, public Display {
+class DesktopServices final : public TimeSource, public Log, public Display {
 public:
     DateTime now() override { return local_now(); }
     std::uint64_t seed_ticks() override { return SDL_GetPerformanceCounter(); }
     void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    // The link goes to the desktop's URL handler as one argument, never
-    // through a shell.
-    void open(const std::string& url) override { SDL_OpenURL(url.c_str()); }
     std::pair<int, int> size() override {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h};
@@ -84,7 +83,6 @@ public:
         services_.attach(platform_);
         platform_.clock = &desktop_;
         platform_.log = &desktop_;
-        platform_.browser = &desktop_;
         platform_.display = &desktop_;
         platform_.storage = &storage_;
         platform_.content = &content_files_;
@@ -92,6 +90,7 @@ public:
         audio_ = std::make_unique<SdlAudio>(content_);
         platform_.audio = audio_.get();
         game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);
+        attach_network(o.data_dir);
         if (o.seed) game_->rng.fix_seed(*o.seed);
         game_->start();
     }
@@ -99,6 +98,7 @@ public:
     ~DesktopShell() override {
         canvas_.reset();
         game_.reset();
+        net_.reset();
         audio_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -125,6 +125,7 @@ public:
         wait_while_hidden();
         pace();
         render(input);
+        net_->pump();
         game_->deliver_replies();
     }
 
@@ -138,6 +139,23 @@ public:
     void play_frame() { frame(pointer_.next()); }
 
 private:
+    // The game service, HTTP, usage events and browser are the real desktop
+    // clients, at the studio web host the game was given.
+    void attach_network(const std::string& data_dir) {
+        DesktopNetOptions n;
+        n.studio_host = game_->settings.studio_web_host;
+        n.leaderboard = game_->settings.leaderboard_id;
+        n.data_dir = data_dir;
+        n.decode_picture = [this](const std::string& key, std::string_view bytes,
+                                  const ImageHeader& h) { return images_.decode(key, bytes, h); };
+        // The link goes to the desktop's URL handler as one argument, never
+        // through a shell.
+        n.open_link = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+        net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
+        net_->attach(platform_);
+        net_->game_service().resume();
+    }
+
     void open_window(const DesktopOptions& o) {
         int w = o.window_w, h = o.window_h;
         if (w <= 0 || h <= 0) {
@@ -276,6 +294,9 @@ private:
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Game> game_;
+    // Outlives the network clients: their thread decodes pictures into it.
+    SdlImageStore images_;
+    std::unique_ptr<DesktopNet> net_;
     PointerQueue pointer_;
     SDL_FingerID finger_id_ = -1;
     Uint64 next_tick_ = 0;
