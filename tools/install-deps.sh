@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto locales python3 xvfb
 )
+# The desktop network clients (libcurl) and the stand-in servers their tests
+# start on loopback (cpp-httplib).
+packages+=(libcurl4-openssl-dev libcpp-httplib-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

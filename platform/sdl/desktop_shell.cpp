@@ -306,6 +306,12 @@ private:
 
 }  // namespace
 
+std::unique_ptr<Shell> make_desktop_shell(const DesktopOptions& options) {
+    auto shell = std::make_unique<DesktopShell>(options);
+    if (!shell->ok()) return nullptr;
+    return shell;
+}
+
 int run_desktop(const DesktopOptions& options, std::istream* script) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Cannot start the display: %s\n", SDL_GetError());
