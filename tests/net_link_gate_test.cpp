@@ -3,6 +3,7 @@
 
 #include "platform/desktop/desktop_clients.h"
 #include "platform/desktop/link_gate.h"
+#include "tests/net/client_world.h"
 
 namespace quorl::test {
 namespace {
@@ -80,12 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"http://x.example:/", false},
         LinkCase{"http://" + std::string(64, 'a') + ".example/", false},
         LinkCase{"http://x.example/" + std::string(kMaxLinkLength, 'a'), false}));
-
-class Lines final : public Log {
-public:
-    void line(const std::string& text) override { lines.push_back(text); }
-    std::vector<std::string> lines;
-};
 
 TEST(DesktopBrowser, ARefusedLinkIsLoggedAndNotOpened) {
     Lines log;
