@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/desktop/image_fetch.h"
@@ -38,10 +40,13 @@ std::string jpeg_header(std::uint16_t w, std::uint16_t h) {
 std::string real_png(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 153, 204, 255));
-    std::string path = ::testing::TempDir() + "/real.png";
+    // Tests run side by side in separate processes.
+    std::string path = ::testing::TempDir() + "/real-" + std::to_string(::getpid()) + ".png";
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
-    return read_whole_file(path).value_or("");
+    std::string bytes = read_whole_file(path).value_or("");
+    std::remove(path.c_str());
+    return bytes;
 }
 
 struct HeaderCase {
