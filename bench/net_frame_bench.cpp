@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
         std::unique_ptr<Shell> shell = make_desktop_shell(o);
         if (!shell) return std::fprintf(stderr, "no window\n"), 1;
         Phase idle, busy;
-        auto run = [&](Phase& p, bool hostile) {
+        auto run = [&](Phase& p, bool hostile, int count) {
             Clock::time_point last = Clock::now();
-            for (int f = 0; f < frames; ++f) {
+            for (int f = 0; f < count; ++f) {
                 if (hostile) asked += ask_for_everything(shell->game(), shell->game().frame_number(), o.settings.studio_web_host);
                 shell->frame(InputFrame{});
                 Clock::time_point now = Clock::now();
@@ -119,8 +119,11 @@ int main(int argc, char** argv) {
                 last = now;
             }
         };
-        run(idle, false);
-        run(busy, true);
+        // The first frames load the art and fonts; they are not the network's.
+        Phase warm_up;
+        run(warm_up, false, 2 * R);
+        run(idle, false, frames);
+        run(busy, true, frames);
         std::printf("Frame intervals of the desktop shell at %d frames a second (paced):\n", R);
         idle.print("network idle");
         busy.print("hostile server");
