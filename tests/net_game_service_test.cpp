@@ -256,3 +256,37 @@ TEST(DesktopAnalytics, AnUnreachableServiceDropsEventsRatherThanQueueingThem) {
 
 }  // namespace
 }  // namespace quorl::test
+
+namespace quorl::test {
+namespace {
+
+TEST(DesktopHttpGet, FailuresComeBackAsRepliesOfTheirOwn) {
+    HostileServer server;
+    server.on("/text", HostileServer::answer(200, "text/plain", "127.0.0.1:8080/about/music"));
+    server.on("/binary", HostileServer::answer(200, "text/plain", "\xff\xfe\x00zz"));
+    server.on("/missing", HostileServer::answer(404, "text/plain", "no"));
+    Client c(server.host_port(), fresh_dir("http-get"));
+    Platform p;
+    c.net->attach(p);
+    int ok = p.http->get(server.url("/text"));
+    int binary = p.http->get(server.url("/binary"));
+    int missing = p.http->get(server.url("/missing"));
+    int down = p.http->get("http://127.0.0.1:1/brolt/get.php?adurl=''");
+    ASSERT_TRUE(c.wait_replies(4));
+    std::map<int, Json> by_id;
+    for (const Reply& r : c.replies) {
+        EXPECT_TRUE(r.channel == Channel::Http);
+        by_id[r.body["id"]] = r.body;
+    }
+    EXPECT_EQ(by_id[ok], (Json{{"id", ok}, {"status", 0}, {"body", "127.0.0.1:8080/about/music"}}));
+    EXPECT_EQ(by_id[binary]["status"], -1);
+    EXPECT_EQ(by_id[missing]["status"], 404);
+    EXPECT_EQ(by_id[down]["status"], -1);
+    for (int id : {binary, missing, down}) {
+        EXPECT_EQ(by_id[id]["body"], "");
+        EXPECT_FALSE(by_id[id]["error"].get<std::string>().empty());
+    }
+}
+
+}  // namespace
+}  // namespace quorl::test
