@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/text_layout.h"
+#include "quiz/give_aways.h"
 
 namespace quorl {
 
@@ -103,6 +104,7 @@ std::vector<std::string> check_bank(const std::string& label, const QuestionBank
                     out.push_back(label + ": picture " + std::to_string(frame) + " is not this bank's");
         }
     }
+    for (auto& p : check_give_aways(label, bank)) out.push_back(p);
     return out;
 }
 

@@ -2,11 +2,13 @@
 // caught with the entry named, and draws cover the bank without repeats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/content_paths.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "quiz/content_check.h"
+#include "quiz/give_aways.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {
@@ -30,8 +32,8 @@ TEST(Content, ShippedBanksAndPicturesPassTheChecker) {
 }
 
 // A small well-formed bank of 50 text questions, its answers spread evenly.
-std::string fixture_bank() {
-    std::string text = "[bank]\nname = Football\n";
+std::string fixture_bank(const std::string& name = "Fixture") {
+    std::string text = "[bank]\nname = " + name + "\n";
     for (int n = 1; n <= 50; ++n) {
         std::string k = std::to_string(n);
         const char* right = "ABCD" + (n % 4);
@@ -73,6 +75,13 @@ TEST(Content, EachBrokenFormIsCaughtAndNamed) {
         {"missing key", replace(fixture_bank(), "Note = made up\n[31]", "[31]"), "entry 30: no Note"},
         {"wrong picture frame", replace(fixture_bank(), "[14]\nPicture = 0", "[14]\nPicture = 77"),
          "picture 77 is not this bank's"},
+        {"question names another entry's answer", replace(fixture_bank(), "Question number 9?", "After Gamma 10, question 9?"),
+         "entry 9: the question names \"Gamma 10\", the answer of entry 10"},
+        {"question holds its own answer", replace(fixture_bank(), "Question number 5?", "Is it Beta 5?"),
+         "entry 5: the question holds its own answer \"Beta 5\""},
+        {"an allowed pair no longer found", fixture_bank(allowed_give_aways().front().bank),
+         "the allowed pair of entries " + std::to_string(allowed_give_aways().front().pair.question) + " and " +
+             std::to_string(allowed_give_aways().front().pair.answer) + " is no longer found"},
         {"correct place piled on A", [] {
              std::string t = fixture_bank();
              for (int n = 1; n <= 50; ++n) {
@@ -101,6 +110,40 @@ TEST(Content, EachBrokenFormIsCaughtAndNamed) {
     QuestionBank good = parse_bank(fixture_bank(), errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(check_bank("fixture", good, &none, real_fonts()).empty());
+}
+
+// What a question may say without giving another entry's answer away, and
+// what it may not: entry 10's answer is "Gamma 10" unless a case sets it.
+TEST(Content, GiveAwaysAreWholeWordsAndSpareWhatTellsNothing) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        bool given_away;
+    } cases[] = {
+        {"named, in other case", {{"Question number 9?", "Was it gamma 10?"}}, true},
+        {"inside a longer number", {{"Question number 9?", "Was it Gamma 100?"}}, false},
+        {"beside a wrong option of that entry", {{"Question number 9?", "Gamma 10 or Alpha 10?"}}, false},
+        {"in three questions", {{"Question number 9?", "Gamma 10?"}, {"Question number 8?", "Gamma 10!"},
+                                {"Question number 7?", "Gamma 10."}}, true},
+        {"in four questions, a word of the whole bank", {{"Question number 9?", "Gamma 10?"}, {"Question number 8?", "Gamma 10!"},
+                                {"Question number 7?", "Gamma 10."}, {"Question number 6?", "Gamma 10;"}}, false},
+        {"a short word", {{"C = Gamma 10\n", "C = Aba\n"}, {"CorrectAnswer = Gamma 10\n", "CorrectAnswer = Aba\n"},
+                          {"Question number 9?", "Which club of Aba?"}}, false},
+        {"a short number", {{"C = Gamma 10\n", "C = 36\n"}, {"CorrectAnswer = Gamma 10\n", "CorrectAnswer = 36\n"},
+                            {"Question number 9?", "Which of the 36 states?"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = fixture_bank();
+        for (const auto& [from, to] : c.edits) text = replace(text, from, to);
+        std::vector<std::string> errors;
+        QuestionBank bank = parse_bank(text, errors);
+        ASSERT_TRUE(errors.empty());
+        std::vector<GiveAway> found = find_give_aways(bank);
+        bool entry_10 = std::any_of(found.begin(), found.end(),
+                                    [](GiveAway g) { return g.answer == 10 && g.question != 10; });
+        EXPECT_EQ(entry_10, c.given_away);
+    }
 }
 
 TEST(Content, DrawsAreDistinctAndCoverTheWholeBank) {
