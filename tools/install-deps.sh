@@ -11,6 +11,15 @@ packages=(
 # The desktop network clients (libcurl) and the stand-in servers their tests
 # start on loopback (cpp-httplib).
 packages+=(libcurl4-openssl-dev libcpp-httplib-dev)
+
+# --- The studio service (service/): HTTP, both stores, its drawing, and what
+# its tests and benchmark run: PostgreSQL 15, nginx, Chromium, wrk.
+packages+=(
+  libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql-15 libssl-dev
+  libcairo2-dev libpango1.0-dev librsvg2-dev
+  nginx chromium wrk
+)
+# --- end of the studio service's packages
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
