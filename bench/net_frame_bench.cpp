@@ -64,6 +64,7 @@ void hostile_routes(test::HostileServer& s) {
 // What a busy game might ask in one frame, many times over.
 long ask_for_everything(Game& g, std::uint64_t frame, const std::string& host) {
     long asked = 0;
+    double worst_asking_us = 0;
     g.platform.http->get("http://" + host + "/brolt/get.php?adurl=''"), ++asked;
     g.platform.analytics->event("Quiz App", "Shared", 1), ++asked;
     if (frame % 6 == 0) {
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     o.renderer = RendererChoice::Software;
     o.window_w = 576, o.window_h = 960;
     long asked = 0;
+    double worst_asking_us = 0;
     {
         std::unique_ptr<Shell> shell = make_desktop_shell(o);
         if (!shell) return std::fprintf(stderr, "no window\n"), 1;
@@ -112,7 +114,13 @@ int main(int argc, char** argv) {
         auto run = [&](Phase& p, bool hostile, int count) {
             Clock::time_point last = Clock::now();
             for (int f = 0; f < count; ++f) {
-                if (hostile) asked += ask_for_everything(shell->game(), shell->game().frame_number(), o.settings.studio_web_host);
+                if (hostile) {
+                    Clock::time_point t = Clock::now();
+                    asked += ask_for_everything(shell->game(), shell->game().frame_number(),
+                                                o.settings.studio_web_host);
+                    double us = std::chrono::duration<double, std::micro>(Clock::now() - t).count();
+                    worst_asking_us = std::max(worst_asking_us, us);
+                }
                 shell->frame(InputFrame{});
                 Clock::time_point now = Clock::now();
                 if (f > 0) p.intervals_ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -129,6 +137,7 @@ int main(int argc, char** argv) {
         busy.print("hostile server");
         std::printf("requests asked of the hostile server: %ld; connections it saw: %d\n", asked,
                     server.requests());
+        std::printf("longest a frame spent asking (up to 9 requests): %.1f us\n", worst_asking_us);
         auto start = Clock::now();
         shell.reset();
         std::printf("shutdown with transfers running: %.1f ms\n",
