@@ -174,6 +174,7 @@ bool Driver::line(const std::string& text, std::string& error) {
             j["screen"] = std::string(screen_name(g.screen()));
             j["frame"] = g.frame_number();
             j["scroll"] = {g.scroll_x, g.scroll_y};
+            j["save_blocked"] = g.save_blocked;
             print(j);
         } else if (what == "entities") {
             Json all = Json::array();

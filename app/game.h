@@ -53,6 +53,9 @@ public:
     const ArtCatalog& art;
     TextMeasure& measure;
     Rng rng;
+    // Set when data.ini was there but could not be read: no save of this run
+    // may replace it.
+    bool save_blocked = false;
 
     // Enters the first screen. Separate from construction so tests can set up
     // the platform first.

@@ -61,6 +61,8 @@ Built build() {
     i.diff_choice = strip("diff_choice", "art/diff_choice_%d.svg", 2, 780, 130);
     i.btn_start = strip("btn_start", "art/btn_start_%d.svg", 2, 400, 120);
     i.rate_panel = one("rate_panel", "art/rate_panel.svg", 600, 460);
+    i.notice_shade = one("notice_shade", "art/notice_shade.svg", 768, 1280);
+    i.notice_card = one("notice_card", "art/notice_card.svg", 600, 560);
     return b;
 }
 

@@ -17,6 +17,7 @@ struct ArtIds {
     ImageId medals[5], big_star;
     ImageId category_row, category_icons, category_medals, category_play, category_unlock;
     ImageId diff_choice, btn_start, rate_panel;
+    ImageId notice_shade, notice_card;
 };
 
 // Built once, on first use.

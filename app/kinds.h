@@ -11,7 +11,7 @@ namespace quorl {
     X(beforeSplash) X(SplashCtl) X(persistent) X(Banner)                                      \
     X(Topbar) X(BtnTopBack) X(BtnMenu) X(BtnHome) X(BtnLogout) X(BtnMute)                     \
     X(BtnPlay) X(BtnInstructions) X(BtnAbout) X(MoreGames) X(BtnOpen) X(LogoBig)              \
-    X(InfoPage) X(ModeTitle)                                                                  \
+    X(InfoPage) X(ModeTitle) X(SaveNotice)                                                    \
     X(QuizFun) X(Clock) X(QuizA) X(QuizB) X(QuizC) X(QuizD) X(EfCorrect) X(EfCorrect2)        \
     X(EfWrong) X(Timesup)                                                                     \
     X(FunResults) X(BtnResultLeader) X(BtnPlayAgain) X(Medal) X(BigStar)                      \

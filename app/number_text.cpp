@@ -6,19 +6,25 @@
 namespace quorl {
 
 std::string number_text(double v) {
-    char buf[64];
+    // Room for any finite double in fixed notation with two decimals (the
+    // largest has 309 digits), so no value leaves the text cut short.
+    char buf[400];
+    std::to_chars_result r;
     if (v == std::floor(v) && std::abs(v) < 1e15) {
         // Whole: no decimal point, and never "-0".
-        auto r = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v, std::chars_format::fixed, 0);
-        return std::string(buf, r.ptr);
+        r = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v, std::chars_format::fixed, 0);
+    } else {
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
     }
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    if (r.ec != std::errc()) return exact_number_text(v);
     return std::string(buf, r.ptr);
 }
 
 std::string exact_number_text(double v) {
+    // The shortest round-trip form of a double is at most 24 characters.
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
+    if (r.ec != std::errc()) return "0";
     return std::string(buf, r.ptr);
 }
 

@@ -9,6 +9,7 @@
 #include "services/sign_in.h"
 #include "ui/main_menu.h"
 #include "ui/navigation.h"
+#include "ui/save_notice.h"
 #include "ui/topbar.h"
 
 namespace quorl {
@@ -28,6 +29,7 @@ void register_all_kinds() {
     register_category_kinds();
     register_difficulty_kinds();
     register_rating_kinds();
+    register_save_notice_kinds();
 }
 
 }  // namespace quorl

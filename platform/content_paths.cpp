@@ -55,8 +55,8 @@ ContentPaths default_content_paths() {
     return paths;
 }
 
-std::optional<std::string> ContentStorage::read(const std::string& name) {
-    return read_whole_file(paths_.resolve(name));
+FileRead ContentStorage::read_file(const std::string& name, std::size_t max_bytes) {
+    return read_plain_file(paths_.resolve(name), max_bytes);
 }
 
 }  // namespace quorl

@@ -20,7 +20,7 @@ ContentPaths default_content_paths();
 class ContentStorage final : public Storage {
 public:
     explicit ContentStorage(const ContentPaths& paths) : paths_(paths) {}
-    std::optional<std::string> read(const std::string& name) override;
+    FileRead read_file(const std::string& name, std::size_t max_bytes) override;
     bool write_atomic(const std::string&, const std::string&) override { return false; }
 
 private:

@@ -10,10 +10,14 @@ namespace quorl {
 class FileStorage final : public Storage {
 public:
     explicit FileStorage(std::string dir);
-    std::optional<std::string> read(const std::string& name) override;
+    FileRead read_file(const std::string& name, std::size_t max_bytes) override;
     // Writes a temporary file beside the target, flushes it to disk and renames
     // it over the target, so a crash leaves either the old file or the new one.
     bool write_atomic(const std::string& name, const std::string& bytes) override;
+    // Removes the temporary files of `name` that a killed save left behind:
+    // those of processes that no longer run, and any of our own process id.
+    // Returns how many went.
+    int remove_stale_temporaries(const std::string& name);
     const std::string& dir() const { return dir_; }
 
 private:
@@ -21,6 +25,9 @@ private:
     std::string dir_;
 };
 
+// Reads a plain file whole (following links) without ever blocking on a FIFO
+// or a device; see Storage::read_file for what counts as unreadable.
+FileRead read_plain_file(const std::string& path, std::size_t max_bytes);
 std::optional<std::string> read_whole_file(const std::string& path);
 
 // Makes the folder and its parents; false when it cannot be made.

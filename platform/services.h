@@ -3,6 +3,7 @@
 // that the runtime hands to the entities between frames.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,10 +45,27 @@ public:
     virtual std::uint64_t seed_ticks() = 0;
 };
 
+// What reading a stored file found. A file that is there but cannot be read
+// whole is never taken for a missing one: saving over it would lose it.
+struct FileRead {
+    enum class Status : std::uint8_t { Read, Missing, Unreadable };
+    Status status = Status::Missing;
+    std::string bytes;  // the whole file, when Read
+    std::string why;    // for the debug log, when Unreadable
+};
+
 class Storage {
 public:
     virtual ~Storage() = default;
-    virtual std::optional<std::string> read(const std::string& name) = 0;
+    // Unreadable covers no permission, an I/O error, a short read, anything but
+    // a plain file, and a file larger than max_bytes.
+    virtual FileRead read_file(const std::string& name, std::size_t max_bytes) = 0;
+    // The bytes of a file read whole; nothing when it is missing or unreadable.
+    std::optional<std::string> read(const std::string& name) {
+        FileRead f = read_file(name, SIZE_MAX);
+        if (f.status != FileRead::Status::Read) return std::nullopt;
+        return std::move(f.bytes);
+    }
     // Replaces the file whole or not at all; false when the old file is kept.
     virtual bool write_atomic(const std::string& name, const std::string& bytes) = 0;
 };

@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -31,6 +32,12 @@ struct Parse {
 
 const char* const kKeys[] = {"Picture", "Question", "A", "B", "C", "D", "CorrectAnswer", "Note"};
 
+// A whole number from lo to hi. The range is tested before the number is
+// cast, since casting one beyond int's range (1e300) is undefined.
+bool whole_in(std::optional<double> v, int lo, int hi) {
+    return v && *v >= lo && *v <= hi && *v == std::floor(*v);
+}
+
 int on_value(void* user, const char* section, const char* name, const char* value) {
     auto& p = *static_cast<Parse*>(user);
     std::string sec = section, key = name, val = value ? value : "";
@@ -39,7 +46,7 @@ int on_value(void* user, const char* section, const char* name, const char* valu
         return 1;
     }
     auto n = parse_number(sec);
-    if (!n || *n != int(*n) || *n < 1 || *n > kBankEntries) {
+    if (!whole_in(n, 1, kBankEntries)) {
         p.errors->push_back("section [" + sec + "] is not an entry number 1 to 50");
         return 1;
     }
@@ -51,7 +58,7 @@ int on_value(void* user, const char* section, const char* name, const char* valu
     QuestionEntry& e = p.bank.entries[std::size_t(index - 1)];
     if (key == "Picture") {
         auto pic = parse_number(val);
-        if (!pic || *pic != int(*pic) || *pic < 0 || *pic > kPictureFrames)
+        if (!whole_in(pic, 0, kPictureFrames))
             p.errors->push_back("entry " + sec + ": Picture must be 0 to 110");
         else
             e.Picture = int(*pic);

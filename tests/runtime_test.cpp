@@ -1,6 +1,8 @@
 // The frame loop's rules that later screens lean on.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/number_text.h"
 #include "tests/test_world.h"
 
@@ -172,13 +174,15 @@ TEST(Runtime, ADestroyedEntityRunsNoFurtherHook) {
     TestWorld w;
     w.game.start(Screen::About);
     Probe* victim = w.probe();
+    // The frame frees the victim, so its id is taken before.
+    const EntityId victim_id = victim->id;
     int steps = 0;
     victim->step = [&](Probe&) { ++steps; };
     Probe* killer = w.probe();
     killer->any_release = [&](Probe&) { w.game.destroy(victim); };
     w.release(0, 0);
     EXPECT_EQ(steps, 0);
-    EXPECT_EQ(w.game.find(victim->id), nullptr);
+    EXPECT_EQ(w.game.find(victim_id), nullptr);
 }
 
 TEST(Runtime, RepliesReachEveryLiveEntityBetweenFrames) {
@@ -203,6 +207,14 @@ TEST(NumberText, WholeNumbersHaveNoDecimalsAndOthersTwo) {
     } cases[] = {{15, "15"}, {7.5, "7.50"}, {0, "0"}, {37.5, "37.50"}, {22.5, "22.50"},
                  {-0.0, "0"}, {202.5, "202.50"}, {1.005, "1.00"}, {49, "49"}, {1e12, "1000000000000"}};
     for (const auto& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.value;
+    // Too large for a short buffer: every digit is written, none is garbage.
+    for (double huge : {1e300, -1e300, std::numeric_limits<double>::max()}) {
+        std::string text = number_text(huge);
+        std::size_t digits = huge == 1e300 ? 301 : huge < 0 ? 302 : 309;
+        EXPECT_EQ(text.size(), digits + 3) << huge;
+        EXPECT_EQ(text.find_first_not_of("-0123456789"), digits) << text;
+        EXPECT_EQ(text.substr(digits), ".00");
+    }
 }
 
 TEST(NumberText, ParsingTakesWholeNumbersOnly) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace quorl::test {
 
 class MemoryStorage final : public Storage {
 public:
-    std::optional<std::string> read(const std::string& name) override {
+    FileRead read_file(const std::string& name, std::size_t max_bytes) override {
+        if (unreadable.count(name)) return {FileRead::Status::Unreadable, {}, "test"};
         auto it = files.find(name);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
+        if (it == files.end()) return {};
+        if (it->second.size() > max_bytes) return {FileRead::Status::Unreadable, {}, "too large"};
+        return {FileRead::Status::Read, it->second, {}};
     }
     bool write_atomic(const std::string& name, const std::string& bytes) override {
         if (fail_writes) return false;
@@ -25,6 +28,7 @@ public:
         return true;
     }
     std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;
     bool fail_writes = false;
 };
 

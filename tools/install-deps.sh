@@ -20,6 +20,9 @@ packages+=(
   nginx chromium wrk
 )
 # --- end of the studio service's packages
+
+# Fuzzing the saved-file loader: clang with its libFuzzer and sanitizer runtimes.
+packages+=(clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

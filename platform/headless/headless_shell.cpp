@@ -3,12 +3,15 @@
 #include <SDL_image.h>
 
 #include "app/game_art.h"
+#include "app/save_file.h"
 
 namespace quorl {
 
 HeadlessShell::HeadlessShell(const HeadlessOptions& o)
     : storage_(o.data_dir), fonts_(default_font_dir()), content_(default_content_paths()) {
     services_.attach(platform_);
+    // What saves killed part-way in earlier runs left behind.
+    storage_.remove_stale_temporaries(kSaveFile);
     platform_.storage = &storage_;
     platform_.content = &content_files_;
     game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);

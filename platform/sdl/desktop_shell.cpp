@@ -11,6 +11,7 @@
 
 #include "app/driver.h"
 #include "app/game_art.h"
+#include "app/save_file.h"
 #include "platform/desktop/desktop_net.h"
 #include "platform/sdl/sdl_image_store.h"
 
@@ -84,6 +85,8 @@ public:
         platform_.clock = &desktop_;
         platform_.log = &desktop_;
         platform_.display = &desktop_;
+        // What saves killed part-way in earlier runs left behind.
+        storage_.remove_stale_temporaries(kSaveFile);
         platform_.storage = &storage_;
         platform_.content = &content_files_;
         open_window(o);

@@ -1,0 +1,149 @@
+// Saving that loses nothing: a failed or refused save keeps the old file, a
+// killed one leaves no short file, and its temporary files are ours alone.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "tests/save_world.h"
+#include "ui/save_notice.h"
+
+namespace quorl::test {
+namespace {
+
+TEST(SaveFile, AFailedSaveKeepsTheOldFileAndLogsOneLine) {
+    TestWorld w;
+    w.storage.files[kSaveFile] = "[Player]\nstars=2\n";
+    w.storage.fail_writes = true;
+    w.services.take_calls();
+    fun_save(w.game);
+    EXPECT_EQ(w.storage.files[kSaveFile], "[Player]\nstars=2\n");
+    Json calls = w.services.take_calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["service"], "log");
+}
+
+std::vector<Json> log_lines(TestWorld& w) {
+    std::vector<Json> out;
+    for (const Json& c : w.services.take_calls())
+        if (c["service"] == "log") out.push_back(c["line"]);
+    return out;
+}
+
+// The player hears of it once, in the game's own look, and nothing they do in
+// that run writes over the file.
+TEST(SaveFile, AnUnreadableFileIsToldOnceAndNeverSavedOver) {
+    TestWorld w;
+    w.storage.files[kSaveFile] = "[Player]\nstars=6\n";
+    w.storage.unreadable.insert(kSaveFile);
+    w.game.start();
+    while (w.game.screen() != Screen::Mode) w.frame();
+    std::vector<Json> lines = log_lines(w);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].get<std::string>().find("Could not read data.ini (test)"), std::string::npos);
+    EXPECT_EQ(w.game.state.stars, 0);
+    w.frame();
+    Entity* notice = w.game.first(Kind::SaveNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->visible);
+
+    // It takes every touch: "Play as Guest" under it does nothing, and a
+    // press that began off "OK" does not close it.
+    w.press(600, 890);
+    w.release(600, 890);
+    w.press(100, 100);
+    w.release(SaveNotice::kOkX + 100, SaveNotice::kOkY + 40);
+    EXPECT_EQ(w.game.screen(), Screen::Mode);
+    ASSERT_TRUE(w.game.exists(Kind::SaveNotice));
+    w.press(SaveNotice::kOkX + 100, SaveNotice::kOkY + 40);
+    w.release(SaveNotice::kOkX + 100, SaveNotice::kOkY + 40);
+    EXPECT_FALSE(w.game.exists(Kind::SaveNotice));
+    w.press(600, 890);
+    w.release(600, 890);
+    w.frame();
+    EXPECT_EQ(w.game.screen(), Screen::Main);
+
+    w.game.state.stars = 1;
+    fun_save(w.game);
+    EXPECT_EQ(w.storage.files[kSaveFile], "[Player]\nstars=6\n");
+    lines = log_lines(w);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].get<std::string>().find("Not saving data.ini"), std::string::npos);
+    EXPECT_FALSE(w.game.exists(Kind::SaveNotice));
+}
+
+int temporaries(const fs::path& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        n += e.path().filename().string().rfind(std::string(kSaveFile) + ".tmp", 0) == 0;
+    return n;
+}
+
+// Kills a process that saves over and over, at random moments: the file is
+// always there and whole, and the next start clears what the kills left.
+TEST(SaveFile, KillingASaveNeverLeavesAShortFile) {
+    TempDir dir;
+    GameState s = varied();
+    const std::string whole = save_text(s);
+    {
+        FileStorage storage(dir.path.string());
+        ASSERT_TRUE(storage.write_atomic(kSaveFile, whole));
+    }
+    std::mt19937 rng(11);
+    for (int round = 0; round < 12; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileStorage storage(dir.path.string());
+            for (;;) storage.write_atomic(kSaveFile, whole);
+        }
+        ::usleep(2000 + rng() % 20000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        FileStorage storage(dir.path.string());
+        auto bytes = storage.read(kSaveFile);
+        ASSERT_TRUE(bytes.has_value()) << "round " << round;
+        EXPECT_EQ(*bytes, whole) << "round " << round;
+    }
+    FileStorage storage(dir.path.string());
+    storage.remove_stale_temporaries(kSaveFile);
+    EXPECT_EQ(temporaries(dir.path), 0);
+}
+
+// The temporary file is made afresh, never reached through a planted link;
+// start-up removes those of dead processes and leaves a running save alone.
+TEST(SaveFile, TemporaryFilesAreMadeAfreshAndClearedWhenStale) {
+    TempDir dir;
+    const fs::path victim = dir.path / "victim";
+    write_file(victim, "keep me");
+    const std::string own = std::string(kSaveFile) + ".tmp" + std::to_string(::getpid());
+    fs::create_symlink(victim, dir.path / own);
+    FileStorage storage(dir.path.string());
+    ASSERT_TRUE(storage.write_atomic(kSaveFile, "[Player]\nstars=1\n"));
+    EXPECT_EQ(*read_whole_file(victim.string()), "keep me");
+    EXPECT_EQ(*read_whole_file(dir.file().string()), "[Player]\nstars=1\n");
+    EXPECT_EQ(temporaries(dir.path), 0);
+
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    auto tmp = [&](const std::string& suffix) { return dir.path / (std::string(kSaveFile) + ".tmp" + suffix); };
+    write_file(tmp(std::to_string(dead)), "left by a kill");
+    fs::create_symlink(victim, tmp("1234567890123"));  // too long for a process id
+    write_file(tmp(std::to_string(::getppid())), "a save still running");
+    write_file(tmp("x1"), "not ours");
+    write_file(dir.path / "other.ini.tmp1", "not ours");
+    fs::create_symlink(victim, dir.path / own);
+    EXPECT_EQ(storage.remove_stale_temporaries(kSaveFile), 2);
+    EXPECT_FALSE(fs::exists(tmp(std::to_string(dead))));
+    EXPECT_FALSE(fs::is_symlink(dir.path / own));
+    EXPECT_TRUE(fs::exists(tmp(std::to_string(::getppid()))));
+    EXPECT_TRUE(fs::exists(tmp("x1")));
+    EXPECT_TRUE(fs::exists(dir.path / "other.ini.tmp1"));
+    EXPECT_EQ(*read_whole_file(victim.string()), "keep me");
+}
+
+}  // namespace
+}  // namespace quorl::test
