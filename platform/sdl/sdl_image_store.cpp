@@ -17,6 +17,9 @@ bool SdlImageStore::decode(const std::string& key, std::string_view bytes, const
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
     SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, header.format == ImageFormat::Png ? "PNG" : "JPG");
+    // Decoding runs on the network thread, which SDL did not start: the error
+    // text a failed decode leaves in its thread storage would outlive it.
+    SDL_TLSCleanup();
     // A picture whose body disagrees with its header is not trusted either.
     if (!s || s->w != header.width || s->h != header.height) {
         if (s) SDL_FreeSurface(s);
