@@ -41,6 +41,12 @@ public:
     virtual bool lives_whole_run() const { return false; }
     // Claimed-tap controls take the accepted claim here.
     virtual void set_click(double) {}
+    // Whether a touch over the entity stays with it instead of reaching what
+    // lies under it: every control does, and so does all of the screen layer.
+    virtual bool takes_touch() const { return screen_layer(); }
+    // Whether a gesture that the entity follows (a scroll, a slide) has made
+    // the current touch its own, so that it is no tap on any control.
+    virtual bool gesture_holds_touch() const { return false; }
     // The kind's own fields by name, for `dump entities`.
     virtual void dump_fields(Json& /*out*/) const {}
 

@@ -41,6 +41,9 @@ private:
 
 using EntityFactory = std::unique_ptr<Entity> (*)();
 
+// The question banks this run plays, read and checked once (quiz/question_bank.h).
+struct QuestionBanks;
+
 class Game {
 public:
     Game(Platform& platform, const ArtCatalog& art, TextMeasure& measure,
@@ -56,6 +59,7 @@ public:
     // Set when data.ini was there but could not be read: no save of this run
     // may replace it.
     bool save_blocked = false;
+    std::shared_ptr<QuestionBanks> banks;
 
     // Enters the first screen. Separate from construction so tests can set up
     // the platform first.

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/game_art.h"
 #include "app/save_file.h"
+#include "quiz/question_bank.h"
 
 namespace quorl {
 
@@ -51,6 +52,7 @@ void SplashCtl::on_create() {
     g.rng.reseed(*g.platform.clock);
     if (g.platform.social) g.platform.social->init();
     set_startup_values(g.state, g.platform.clock->now());
+    check_banks(g);
     set_alarm(0, 80);
     alpha = 0;
 }

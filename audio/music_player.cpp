@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "app/game_art.h"
+#include "ui/controls.h"
 
 namespace quorl {
 
@@ -82,12 +83,14 @@ void PanelTab::on_any_press() {
 void PanelTab::on_held() {
     const Game& g = game();
     bool level = std::abs(g.mouse_y() - mouse_yy) < 250;
-    if (level && g.mouse_x() < mouse_xx - 50) show = 1;
-    if (level && g.mouse_x() > mouse_xx + 50) show = 0;
+    if (level && g.mouse_x() < mouse_xx - 50) show = 1, slid_ = true;
+    if (level && g.mouse_x() > mouse_xx + 50) show = 0, slid_ = true;
 }
 
 void PanelTab::on_step() {
     const Game& g = game();
+    // The mark lasts as long as the touch, its release included.
+    if (!g.down()) slid_ = false;
     yy = g.scroll_y + rest_y_;
     xx = g.scroll_x + (show == 1 ? kShownX : kHiddenX);
     y = yy;
@@ -110,7 +113,15 @@ void PlayerPlay::on_step() {
     image = gs().music == 0 ? art_ids().player_play : art_ids().player_stop;
 }
 
+void PlayerPlay::on_release() {
+    if (touch_is_for(*this)) music_toggle(game());
+}
+
 PlayerPrev::PlayerPrev() : PanelTab(kKind, art_ids().player_switch, 528) {}
+
+void PlayerPrev::on_release() {
+    if (touch_is_for(*this)) track_switch(game());
+}
 
 void register_music_kinds() {
     Game::register_kind<PlayerFun>();

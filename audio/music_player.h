@@ -30,6 +30,9 @@ public:
     void on_any_press() override;
     void on_held() override;
     void on_step() override;
+    bool takes_touch() const override { return true; }
+    // A slide that opens or closes the panel is no tap on anything.
+    bool gesture_holds_touch() const override { return slid_; }
     void dump_fields(Json& out) const override;
 
     double show = 0;
@@ -38,6 +41,7 @@ public:
 
 private:
     double rest_y_;
+    bool slid_ = false;
 };
 
 class PlayerPlay final : public PanelTab {
@@ -45,14 +49,14 @@ public:
     static constexpr Kind kKind = Kind::PlayerPlay;
     PlayerPlay();
     void on_step() override;
-    void on_release() override { music_toggle(game()); }
+    void on_release() override;
 };
 
 class PlayerPrev final : public PanelTab {
 public:
     static constexpr Kind kKind = Kind::PlayerPrev;
     PlayerPrev();
-    void on_release() override { track_switch(game()); }
+    void on_release() override;
 };
 
 void register_music_kinds();

@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "app/game_art.h"
 #include "app/number_text.h"
+#include "quiz/question_bank.h"
 #include "services/usage.h"
 
 namespace quorl {
@@ -31,6 +32,7 @@ void fun_CategoryAdd(CategoryFun& list, const std::string& name, int index, int 
     row->Quiz = name;
     row->Icon = index;
     row->Locked = stars_needed;
+    row->damaged = find_bank(list.game(), name) == nullptr;
     list.height += kRowStep;
     list.yy += kRowStep;
 }
@@ -65,6 +67,8 @@ double CategoryFun::scroll_target() const {
 void CategoryFun::on_step() {
     Game& g = game();
     if (swipe == 1) swipe_time -= 5;
+    // The mark lasts as long as the touch, its release included.
+    if (!g.down()) scrolled_ = false;
     if (g.wheel() != 0) y = clamp_anchor(y + g.wheel() * kWheelStep);
     double target = scroll_target();
     double& s = g.scroll_y;
@@ -79,17 +83,30 @@ void CategoryFun::on_any_press() {
 }
 
 void CategoryFun::on_held() {
-    if (swipe_time < 0) y = clamp_anchor(game().mouse_y());
+    if (swipe_time < 0) {
+        y = clamp_anchor(game().mouse_y());
+        scrolled_ = true;
+    }
+}
+
+bool CategoryFun::flick(double rx, double ry) const {
+    return swipe_time > 0 && std::abs(rx - mouse_xx) < 250 && std::abs(ry - mouse_yy) > 50;
+}
+
+// Asked before this controller's own any-release hook has run, the flick is
+// judged from the gesture as it stands; once it has run, the mark answers.
+bool CategoryFun::gesture_holds_touch() const {
+    const Game& g = game();
+    return scrolled_ || (swipe == 1 && g.released() && flick(g.mouse_x(), g.mouse_y()));
 }
 
 void CategoryFun::on_any_release() {
-    if (swipe_time > 0) {
-        double rx = game().mouse_x(), ry = game().mouse_y();
+    double rx = game().mouse_x(), ry = game().mouse_y();
+    if (flick(rx, ry)) {
         double dy = ry - mouse_yy;
-        bool level = std::abs(rx - mouse_xx) < 250;
         // A quick short flick moves less than a slow one, and may move back.
-        if (level && ry > mouse_yy + 50) y = clamp_anchor(y + 1.5 * dy - swipe_time);
-        if (level && ry < mouse_yy - 50) y = clamp_anchor(y + 1.5 * dy + swipe_time);
+        y = clamp_anchor(y + 1.5 * dy + (dy > 0 ? -swipe_time : swipe_time));
+        scrolled_ = true;
     }
     swipe = 0;
     swipe_time = 80;
@@ -112,6 +129,12 @@ void Category::on_create() {
 }
 
 void Category::on_step() {
+    if (damaged) {
+        hold_frame(0);
+        game().destroy(unlock);
+        unlock = 0;
+        return;
+    }
     double stars = gs().stars;
     if (stars < Locked) {
         hold_frame(Locked - stars >= 10 ? 1 : 0);
@@ -131,6 +154,8 @@ void Category::draw_world(Canvas& c) {
     const GameState& s = gs();
     if (frame() == 2)
         c.draw_text(x + 260, y + 80, Quiz, {Font::Bold, 34, rgb(0x0099CC), Align::Left, true, 200, 42});
+    else if (damaged)
+        c.draw_text(x + 260, y + 80, Quiz + "#is not available", {Font::Bold, 34, rgb(0x87ACBA), Align::Left, true, 420, 42});
     else
         c.draw_text(x + 260, y + 80, "You need " + number_text(Locked - s.stars) + "#to unlock",
                     {Font::Bold, 34, rgb(0x87ACBA), Align::Left, true, 300, 42});
@@ -149,6 +174,7 @@ void Category::dump_fields(Json& out) const {
     out["Icon"] = Icon;
     out["Locked"] = Locked;
     out["unlock"] = unlock;
+    out["damaged"] = damaged;
 }
 
 CategoryPlay::CategoryPlay() : ClaimedWorldButton(kKind, art_ids().category_play) {}

@@ -23,6 +23,8 @@ public:
     void on_any_press() override;
     void on_any_release() override;
     void on_held() override;
+    // A drag, or a release that flicks the list, is a scroll and no tap.
+    bool gesture_holds_touch() const override;
     void dump_fields(Json& out) const override;
 
     // The scroll origin the anchor (the controller's own y) asks for.
@@ -34,6 +36,11 @@ public:
 
 private:
     double clamp_anchor(double v) const;
+    // Whether a release at (rx, ry) ends the current gesture as a flick.
+    bool flick(double rx, double ry) const;
+
+    // The current touch has scrolled the list (set by a drag or a flick).
+    bool scrolled_ = false;
 };
 
 // Adds a row to the list: run for the list controller.
@@ -52,6 +59,8 @@ public:
     int Icon = 0;
     double Locked = 0;
     EntityId unlock = 0;
+    // The category's question bank failed its checks: the row offers nothing.
+    bool damaged = false;
 };
 
 class CategoryPlay final : public ClaimedWorldButton {

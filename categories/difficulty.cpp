@@ -27,7 +27,9 @@ void DifficultyChoice::on_create() {
 // The highlight follows the choice held in the game state.
 void DifficultyChoice::on_step() { hold_frame(gs().difficulty == text ? 1 : 0); }
 
-void DifficultyChoice::on_release() { gs().difficulty = text; }
+void DifficultyChoice::on_release() {
+    if (touch_is_for(*this)) gs().difficulty = text;
+}
 
 void DifficultyChoice::draw_world(Canvas& c) {
     draw_self(c);

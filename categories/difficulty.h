@@ -13,6 +13,7 @@ public:
     DifficultyChoice(Kind kind, std::string label);
     void on_create() override;
     void on_step() override;
+    bool takes_touch() const override { return true; }
     void on_release() override;
     void draw_world(Canvas& c) override;
     void dump_fields(Json& out) const override { out["text"] = text; }

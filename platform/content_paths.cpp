@@ -13,6 +13,10 @@
 #ifndef QUORL_BUILD_CONTENT
 #define QUORL_BUILD_CONTENT "content"
 #endif
+// Where an installed game's content lies, from the folder of its binary.
+#ifndef QUORL_INSTALLED_CONTENT
+#define QUORL_INSTALLED_CONTENT "../share/games/quorl-quiz/content"
+#endif
 
 namespace quorl {
 
@@ -21,6 +25,11 @@ namespace {
 bool file_exists(const std::string& p) {
     struct stat st{};
     return ::stat(p.c_str(), &st) == 0;
+}
+
+bool dir_exists(const std::string& p) {
+    struct stat st{};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string exe_dir() {
@@ -44,12 +53,17 @@ std::string ContentPaths::resolve(const std::string& relative) const {
 ContentPaths default_content_paths() {
     ContentPaths paths;
     if (const char* env = std::getenv("QUORL_CONTENT")) paths.roots.push_back(env);
-    // Installed next to the binary, or run from the build tree.
     std::string base = exe_dir();
-    if (!base.empty()) {
-        paths.roots.push_back(base + "content");
-        paths.roots.push_back(base + "../share/quorl-quiz/content");
+    // An installed game reads what was installed with it and nothing else:
+    // never the tree it was once built from.
+    std::string installed = base + QUORL_INSTALLED_CONTENT;
+    if (!base.empty() && dir_exists(installed + "/questions")) {
+        paths.roots.push_back(installed);
+        return paths;
     }
+    // Run from the build tree: the generated sounds beside the binary, then
+    // the source tree's content.
+    if (!base.empty()) paths.roots.push_back(base + "content");
     paths.roots.push_back(QUORL_BUILD_CONTENT);
     paths.roots.push_back(QUORL_SOURCE_CONTENT);
     return paths;

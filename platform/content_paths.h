@@ -1,5 +1,7 @@
-// Where the game's content lies: the source tree's content/ and the build's
-// generated content/ (sounds), searched in order.
+// Where the game's content lies, found from the game's own binary: installed
+// beside it (share/games/quorl-quiz/content from games/), or, run from the
+// build tree, the build's generated content/ (sounds) and the source tree's
+// content/, searched in order. QUORL_CONTENT names a folder searched first.
 #pragma once
 
 #include <string>

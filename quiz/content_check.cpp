@@ -160,3 +160,30 @@ std::vector<std::string> check_content(Storage& content, TextMeasure& measure) {
 }
 
 }  // namespace quorl
+
+namespace quorl {
+
+// What the game checks of a shipped bank at start-up, before it offers the
+// category: the file read whole (every entry with every key: an empty or cut
+// file fails here), the category's own, and no entry with an empty question,
+// option or correct answer, since an empty correct answer would match an
+// empty option and score every tap. The other rules of the checker are for
+// writing the banks; the shipped ones pass them all.
+std::vector<std::string> check_bank_for_play(const BankFile& file, const std::optional<std::string>& text,
+                                             QuestionBank& bank) {
+    if (!text) return {"file missing"};
+    std::vector<std::string> out;
+    bank = parse_bank(*text, out);
+    if (bank.name != file.name) out.push_back("[bank] name is \"" + bank.name + "\"");
+    for (std::size_t i = 0; i < bank.entries.size(); ++i) {
+        const QuestionEntry& e = bank.entries[i];
+        for (const std::string* t : {&e.Question, &e.A, &e.B, &e.C, &e.D, &e.CorrectAnswer})
+            if (t->empty()) {
+                out.push_back("entry " + std::to_string(i + 1) + ": an empty text");
+                break;
+            }
+    }
+    return out;
+}
+
+}  // namespace quorl

@@ -30,3 +30,12 @@ std::vector<std::string> check_content(Storage& content, TextMeasure& measure);
 inline constexpr double kOptionWidth = 520;
 
 }  // namespace quorl
+
+namespace quorl {
+
+// Problems that keep the game from offering a bank read from `file` (none when
+// it may be played); `bank` receives what was read.
+std::vector<std::string> check_bank_for_play(const BankFile& file, const std::optional<std::string>& text,
+                                             QuestionBank& bank);
+
+}  // namespace quorl

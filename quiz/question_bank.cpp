@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "app/ini_lines.h"
 #include "app/number_text.h"
+#include "quiz/content_check.h"
 
 namespace quorl {
 
@@ -102,21 +103,28 @@ QuestionBank parse_bank(const std::string& text, std::vector<std::string>& error
     return p.bank;
 }
 
-const QuestionBank* find_bank(Game& game, const std::string& name) {
-    // Banks are read once per content folder and kept for the run.
-    static std::map<std::pair<const Storage*, std::string>, QuestionBank> loaded;
-    auto key = std::make_pair(game.platform.content, name);
-    auto it = loaded.find(key);
-    if (it != loaded.end()) return &it->second;
+void check_banks(Game& game) {
+    auto banks = std::make_shared<QuestionBanks>();
     for (const BankFile& f : kBankFiles) {
-        if (name != f.name || !game.platform.content) continue;
-        auto text = game.platform.content->read(f.file);
-        if (!text) return nullptr;
-        std::vector<std::string> errors;
-        QuestionBank bank = parse_bank(*text, errors);
-        return &loaded.emplace(key, std::move(bank)).first->second;
+        std::optional<std::string> text;
+        if (game.platform.content) text = game.platform.content->read(f.file);
+        QuestionBank bank;
+        std::vector<std::string> problems = check_bank_for_play(f, text, bank);
+        if (problems.empty()) {
+            banks->playable.emplace(f.name, std::move(bank));
+        } else if (game.platform.log) {
+            std::string more = problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "";
+            game.platform.log->line(std::string("Question bank \"") + f.name + "\" (" + f.file +
+                                    ") is damaged and not offered: " + problems.front() + more);
+        }
     }
-    return nullptr;
+    game.banks = std::move(banks);
+}
+
+const QuestionBank* find_bank(Game& game, const std::string& name) {
+    if (!game.banks) check_banks(game);
+    auto it = game.banks->playable.find(name);
+    return it == game.banks->playable.end() ? nullptr : &it->second;
 }
 
 void fun_Questions(Game& game, QuestionFields& q) {

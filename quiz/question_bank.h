@@ -38,7 +38,16 @@ extern const std::array<BankFile, 7> kBankFiles;
 // Reads a bank file; a problem with its form goes into `errors`.
 QuestionBank parse_bank(const std::string& text, std::vector<std::string>& errors);
 
-// Loads (once) and returns the bank of a category, or null.
+// The banks of one run: those that passed the checks for play, by category.
+struct QuestionBanks {
+    std::map<std::string, QuestionBank> playable;
+};
+
+// Reads and checks the seven banks, once a run (at start-up); a damaged one is
+// not offered, and the debug log gets one line naming it and why.
+void check_banks(Game& game);
+
+// The bank of a category, or null when it is damaged or unknown.
 const QuestionBank* find_bank(Game& game, const std::string& name);
 
 // The loaded bank and the run's draw order, held by the run's controller,

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/game_art.h"
 #include "app/number_text.h"
+#include "ui/controls.h"
 
 namespace quorl {
 
@@ -65,6 +66,11 @@ void QuizFun::on_step() {
         timesup_made_ = true;
         game().create(Kind::Timesup, 0, 282);
     }
+    ask(QuestionId);
+}
+
+void QuizFun::ask(int question) {
+    QuestionId = question;
     int entry = bank.Order[std::size_t(QuestionId)];
     Correct = bank.CorrectAnswer[std::size_t(entry)];
     QuizPic = bank.Picture[std::size_t(entry)];
@@ -76,7 +82,7 @@ void QuizFun::on_alarm(int n) {
     if (n != 0) return;
     if (Clock* clock = game().first<Clock>()) clock->QuestionTimer = kQuestionTime;
     if (QuestionId < kRunQuestions)
-        ++QuestionId;
+        ask(QuestionId + 1);
     else
         end_run(true);
 }
@@ -127,18 +133,21 @@ Clock::Clock() : Entity(kKind, art_ids().clock_face) {}
 
 void Clock::on_create() { QuestionTimer = kQuestionTime; }
 
-// The question clock runs on through the answer pause.
+// The question clock stands still through the answer pause, so that an
+// answer given in a question's last half second is neither marked missed
+// nor followed by a skipped question. The total clock runs on.
 void Clock::on_step() {
+    QuizFun* run = quiz_fun(game());
+    if (run && run->pausing()) return;
     if (QuestionTimer > 0) {
         QuestionTimer -= 1;
         return;
     }
     QuestionTimer = kQuestionTime;
-    QuizFun* run = quiz_fun(game());
     if (!run) return;
     if (run->QuestionId < kRunQuestions) {
         run->Mini[std::size_t(run->QuestionId)] = 2;
-        ++run->QuestionId;
+        run->ask(run->QuestionId + 1);
     } else {
         run->Mini[kRunQuestions] = 2;
         run->end_run(false);
@@ -163,12 +172,17 @@ void AnswerButton::on_create() {
     hold_frame(0);
 }
 
+void AnswerButton::on_press() {
+    if (touch_is_for(*this)) hold_frame(1);
+}
+
 void AnswerButton::on_release() {
     Game& g = game();
     QuizFun* run = quiz_fun(g);
-    if (!run || answers_locked(g)) return;
+    if (!run || answers_locked(g) || !touch_is_for(*this)) return;
     GameState& s = gs();
-    if (Answer == run->Correct) {
+    // An empty text is no answer, even where it equals an empty correct one.
+    if (!Answer.empty() && Answer == run->Correct) {
         s.points += points_per_answer(s.difficulty);
         g.create(Kind::EfCorrect2, x, y - 4);
         g.create(Kind::EfCorrect, x - 20, y - 70);

@@ -28,6 +28,11 @@ public:
     double bar_width() const;
     // Gives each answer button its option of entry `entry` by the arrangement.
     void show_entry(int entry);
+    // Moves on to question `question`: its number, correct text, picture and
+    // the buttons' options change together, whichever entity moves the run on.
+    void ask(int question);
+    // While the answer pause runs, the question clock stands still.
+    bool pausing() const { return alarm[0] > 0; }
     // The end of the run; `turns_ad_counter` for the ends that count.
     void end_run(bool turns_ad_counter);
 
@@ -61,7 +66,8 @@ class AnswerButton final : public Entity {
 public:
     explicit AnswerButton(Kind kind);
     void on_create() override;
-    void on_press() override { hold_frame(1); }
+    bool takes_touch() const override { return true; }
+    void on_press() override;
     void on_any_release() override {
         if (frame() != 0) hold_frame(0);
     }

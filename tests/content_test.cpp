@@ -7,6 +7,7 @@
 
 #include "platform/content_paths.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "categories/category_list.h"
 #include "quiz/content_check.h"
 #include "quiz/give_aways.h"
 #include "tests/test_world.h"
@@ -114,6 +115,80 @@ TEST(Content, EachBrokenFormIsCaughtAndNamed) {
     QuestionBank good = parse_bank(fixture_bank(), errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(check_bank("fixture", good, &none, real_fonts()).empty());
+}
+
+// A bank file that cannot be read whole, in each way that happens.
+TEST(Content, ABankDamagedInAnyWayFailsTheChecksForPlay) {
+    ContentPaths paths = default_content_paths();
+    ContentStorage content(paths);
+    const BankFile& football = kBankFiles[0];
+    std::string whole = *content.read(football.file);
+    std::size_t last_answer = whole.rfind("CorrectAnswer = ");
+    struct Case {
+        const char* what;
+        std::optional<std::string> text;
+        std::string expected;  // "" for a bank that may be played
+    } cases[] = {
+        {"whole", whole, ""},
+        {"missing", std::nullopt, "file missing"},
+        {"empty", "", "entry 1: no Picture"},
+        {"cut in half", whole.substr(0, whole.size() / 2), "no Note"},
+        {"cut inside the last correct answer", whole.substr(0, last_answer + 18), "entry 50: no Note"},
+        {"another category's bank", replace(whole, "name = Football", "name = Food"), "[bank] name is \"Food\""},
+        {"an empty correct answer", replace(whole, "CorrectAnswer = Spain", "CorrectAnswer ="), ": an empty text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuestionBank bank;
+        std::vector<std::string> problems = check_bank_for_play(football, c.text, bank);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            continue;
+        }
+        ASSERT_FALSE(problems.empty());
+        bool found = false;
+        for (const auto& p : problems) found = found || p.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << "first problem: " << problems.front();
+    }
+}
+
+// A damaged bank among the shipped ones: the game says so once at start-up,
+// offers that category nowhere, and every other one plays.
+TEST(Content, ADamagedBankIsNotOfferedAndTheOthersPlay) {
+    TestWorld w;
+    MemoryStorage damaged;
+    for (const BankFile& f : kBankFiles) damaged.files[f.file] = *w.content.read(f.file);
+    std::string& food = damaged.files["questions/food.ini"];
+    food = food.substr(0, food.size() * 2 / 3);  // cut short
+    damaged.files["questions/nollywood.ini"] = "";
+    w.platform.content = &damaged;
+    w.game.start(Screen::Splash);
+    while (w.game.screen() != Screen::Mode) w.frame();
+    std::vector<std::string> logged;
+    for (const Json& c : w.services.take_calls())
+        if (c["service"] == "log") logged.push_back(c["line"]);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].rfind("Question bank \"Food\" (questions/food.ini) is damaged and not offered: ", 0), 0u)
+        << logged[0];
+    EXPECT_NE(logged[1].find("\"Nollywood\""), std::string::npos) << logged[1];
+
+    w.enter(Screen::Categories);
+    w.frame();
+    std::set<std::string> offered;
+    for (Entity* e : w.game.live())
+        if (e->kind == Kind::CategoryPlay) offered.insert(static_cast<CategoryPlay*>(e)->Quiz);
+    EXPECT_EQ(offered, (std::set<std::string>{"Easter Special", "Football", "Politics & History"}));
+    for (Entity* e : w.game.live())
+        if (auto* row = e->kind == Kind::Category ? static_cast<Category*>(e) : nullptr) {
+            bool broken = row->Quiz == "Food" || row->Quiz == "Nollywood";
+            EXPECT_EQ(row->damaged, broken) << row->Quiz;
+            // Nor can a damaged row be unlocked.
+            if (broken) EXPECT_EQ(row->unlock, 0u) << row->Quiz;
+        }
+    for (const BankFile& f : kBankFiles) {
+        bool broken = std::string(f.name) == "Food" || std::string(f.name) == "Nollywood";
+        EXPECT_EQ(find_bank(w.game, f.name) == nullptr, broken) << f.name;
+    }
 }
 
 // What a question may say without giving another entry's answer away, and

@@ -1,6 +1,8 @@
 // A quiz run: the clocks, the answers, their effects and the end.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/quiz_world.h"
 
 namespace quorl::test {
@@ -144,6 +146,61 @@ TEST(QuizRun, TheQuestionClockTimesOutToTheNextQuestion) {
     EXPECT_EQ(w.run().QuestionId, 2);
     EXPECT_EQ(w.run().Mini[1], 2);
     EXPECT_EQ(clock->QuestionTimer, 10 * R);
+}
+
+// A right answer with less than the pause left on the question clock keeps
+// its pip, and the next question is asked rather than passed over, at
+// question 29 too. The total clock runs on through the pause.
+TEST(QuizRun, TheQuestionClockStandsStillThroughTheAnswerPause) {
+    for (int question : {1, 29}) {
+        SCOPED_TRACE(question);
+        QuizWorld w;
+        w.run().ask(question);
+        Clock* clock = w.game.first<Clock>();
+        clock->QuestionTimer = 10;
+        double total = *w.game.state.totaltimer;
+        w.tap(w.right_button());
+        EXPECT_EQ(clock->QuestionTimer, 9);  // the press frame ran before the answer
+        w.frames(26);
+        EXPECT_EQ(clock->QuestionTimer, 9);
+        w.frame();  // the pause ends 27 frames after the release
+        EXPECT_EQ(w.run().QuestionId, question + 1);
+        EXPECT_EQ(w.run().Mini[std::size_t(question)], 1);
+        EXPECT_EQ(w.run().Mini[std::size_t(question) + 1], 0);
+        EXPECT_EQ(clock->QuestionTimer, 10 * R - 1);
+        EXPECT_EQ(*w.game.state.totaltimer, total - 29);
+        EXPECT_EQ(w.game.screen(), Screen::Quiz);
+    }
+}
+
+// The frame that times a question out shows the next one on every button, so
+// a release in the frame after is judged against the question it was given
+// on, whichever of the clock and the run's controller steps first.
+TEST(QuizRun, ATimeOutMovesTheButtonsWithTheQuestion) {
+    for (bool clock_first : {false, true}) {
+        SCOPED_TRACE(clock_first ? "Clock placed before QuizFun" : "as placed");
+        QuizWorld w;
+        if (clock_first) {
+            w.game.destroy(&w.run());
+            w.game.create(Kind::QuizFun, 0, 0);
+            w.frame();
+        }
+        QuizFun& run = w.run();
+        AnswerButton* was_right = w.right_button();
+        w.game.first<Clock>()->QuestionTimer = 0;
+        w.press(was_right->x + 300, was_right->y + 40);  // the time-out frame
+        ASSERT_EQ(run.QuestionId, 2);
+        int entry = run.bank.Order[2];
+        EXPECT_EQ(run.Correct, run.bank.CorrectAnswer[std::size_t(entry)]);
+        std::set<std::string> shown, options = {run.bank.A[std::size_t(entry)], run.bank.B[std::size_t(entry)],
+                                                run.bank.C[std::size_t(entry)], run.bank.D[std::size_t(entry)]};
+        for (int b = 0; b < 4; ++b) shown.insert(w.button(b)->Answer);
+        EXPECT_EQ(shown, options);
+        bool right_now = was_right->Answer == run.Correct;
+        w.release(was_right->x + 300, was_right->y + 40);
+        EXPECT_EQ(run.Mini[1], 2);
+        EXPECT_EQ(run.Mini[2], right_now ? 1 : 2);
+    }
 }
 
 TEST(QuizRun, TimeUpEndsTheRunAfterTheOverlayAndTurnsTheAdCounterOnline) {

@@ -1,19 +1,14 @@
 // A game standing on the Quiz screen with the shipped question banks.
 #pragma once
 
-#include "platform/content_paths.h"
 #include "quiz/quiz_run.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {
 
 struct QuizWorld : TestWorld {
-    ContentPaths paths = default_content_paths();
-    ContentStorage content{paths};
-
     explicit QuizWorld(const std::string& difficulty = "Medium", const std::string& quiz = "Football",
                        double quizno = 0) {
-        platform.content = &content;
         game.rng.fix_seed(7);
         game.start(Screen::Splash);
         while (game.screen() != Screen::Mode) frame();

@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/game_art.h"
+#include "platform/content_paths.h"
 #include "platform/headless/scripted_services.h"
 
 namespace quorl::test {
@@ -66,12 +67,17 @@ public:
     bool screen_layer() const override { return screen; }
     void draw_screen(Canvas&) override { if (draw_scr) draw_scr(*this); }
     void set_click(double v) override { click = v; }
+    // With an image it stands for a control, and takes touches as one does.
+    bool takes_touch() const override { return screen || image != kNoImage; }
     void on_reply(const Reply& r) override { if (reply_hook) reply_hook(*this, r); }
 };
 
 struct TestWorld {
     ScriptedServices services;
     MemoryStorage storage;
+    // The shipped question banks; a test may point the platform elsewhere.
+    ContentPaths paths = default_content_paths();
+    ContentStorage content{paths};
     FixedMeasure measure;
     Platform platform;
     NullCanvas canvas;
@@ -80,12 +86,20 @@ struct TestWorld {
     Platform& wire() {
         services.attach(platform);
         platform.storage = &storage;
+        platform.content = &content;
         services.set("clock", "now", "2026-12-23T10:00:00");
         return platform;
     }
 
-    void frame(InputFrame in = {}) {
+    // A frame with the pointer where the last one left it.
+    void frame() {
+        InputFrame in;
+        in.x = x_, in.y = y_;
+        frame(in);
+    }
+    void frame(InputFrame in) {
         in.down = in.down || held_;
+        x_ = in.x, y_ = in.y;
         game.run_frame(in, canvas);
         game.deliver_replies();
     }
@@ -118,6 +132,7 @@ struct TestWorld {
 
 private:
     bool held_ = false;
+    double x_ = 0, y_ = 0;
 };
 
 }  // namespace quorl::test

@@ -25,14 +25,46 @@ void PlainButton::draw_world(Canvas& c) {
     draw_label(c, *this, text, style_);
 }
 
-void ClaimedButton::claim_test() {
-    Game& g = game();
-    if (g.pressed() && contains(g.mouse_x(), g.mouse_y())) gs().on_click = id;
+Entity* touch_owner(Game& g) {
+    Entity* top = nullptr;
+    // In creation order, so that of two at the same depth the later one,
+    // drawn over the earlier, wins.
+    for (Entity* e : g.live()) {
+        if (!e->visible || !e->takes_touch() || !e->contains(g.mouse_x(), g.mouse_y())) continue;
+        bool over = !top || (e->screen_layer() != top->screen_layer() ? e->screen_layer()
+                                                                       : e->depth <= top->depth);
+        if (over) top = e;
+    }
+    return top;
 }
 
+bool gesture_holds_touch(Game& g) {
+    for (Entity* e : g.live())
+        if (e->gesture_holds_touch()) return true;
+    return false;
+}
+
+bool touch_is_for(const Entity& control) {
+    Game& g = control.game();
+    if (touch_owner(g) != &control) return false;
+    return !g.released() || !gesture_holds_touch(g);
+}
+
+void end_look_in_gesture(Entity& control) {
+    if (control.frame() != 0 && gesture_holds_touch(control.game())) control.hold_frame(0);
+}
+
+void ClaimedButton::claim_test() {
+    if (game().pressed() && touch_is_for(*this)) gs().on_click = id;
+}
+
+// An accepted claim is spent by the next release over the control: a tap
+// acts, a release that is no tap for it (a scroll's end, or one over a
+// control lying on top of it) only disarms it. A claim not yet accepted (a
+// release in the frame right after the press) is left alone.
 void ClaimedButton::on_release() {
     if (click != 1) return;
-    act();
+    if (touch_is_for(*this)) act();
     click = 0;
 }
 
@@ -47,7 +79,7 @@ void MenuEntry::on_create() {
 
 void MenuEntry::on_step() {
     Game& g = game();
-    if (g.pressed() && contains_strictly(g.mouse_x(), g.mouse_y())) hold_frame(1);
+    if (g.pressed() && contains_strictly(g.mouse_x(), g.mouse_y()) && touch_is_for(*this)) hold_frame(1);
     if (g.released() && frame() != 0) hold_frame(0);
 }
 

@@ -6,6 +6,8 @@
 //   button          claim: see persistent::on_step).
 // Menu entry        a claimed-tap button drawn in the screen layer.
 // Release-only      acts on a release over it; no pressed look.
+//
+// Whatever the pattern, one touch acts on one control: see touch_is_for.
 #pragma once
 
 #include <string>
@@ -13,6 +15,21 @@
 #include "app/entity.h"
 
 namespace quorl {
+
+// The control that a touch at the pointer goes to: of all the entities that
+// take touches there, the one drawn on top (the screen layer over the world
+// layer; within a layer, the one drawn last). Null over empty ground.
+Entity* touch_owner(Game& g);
+// Whether a gesture (a scroll of the list, a slide of the music panel) has
+// made the current touch its own.
+bool gesture_holds_touch(Game& g);
+// Whether this frame's press or release is for `control`: it is the touch's
+// owner, and a release is no tap when a gesture holds the touch. Every
+// control's press look, claim and action ask this first.
+bool touch_is_for(const Entity& control);
+// Ends a control's pressed look once a gesture has taken the touch, so that a
+// row scrolled under the finger does not look pressed.
+void end_look_in_gesture(Entity& control);
 
 enum class LabelStyle { None, Large, Small };
 
@@ -23,11 +40,17 @@ class PlainButton : public Entity {
 public:
     PlainButton(Kind kind, ImageId image, std::string label, LabelStyle style);
     void on_create() override;
-    void on_press() override { hold_frame(1); }
+    bool takes_touch() const override { return true; }
+    void on_press() override {
+        if (touch_is_for(*this)) hold_frame(1);
+    }
     void on_any_release() override {
         if (frame() != 0) hold_frame(0);
     }
-    void on_release() override { act(); }
+    void on_held() override { end_look_in_gesture(*this); }
+    void on_release() override {
+        if (touch_is_for(*this)) act();
+    }
     void draw_world(Canvas& c) override;
     void dump_fields(Json& out) const override { out["text"] = text; }
 
@@ -44,6 +67,7 @@ private:
 class ClaimedButton : public Entity {
 public:
     using Entity::Entity;
+    bool takes_touch() const override { return true; }
     void set_click(double v) override { click = v; }
     void on_release() override;
     void dump_fields(Json& out) const override { out["click"] = click; }
@@ -61,8 +85,11 @@ class ClaimedWorldButton : public ClaimedButton {
 public:
     using ClaimedButton::ClaimedButton;
     void on_create() override { hold_frame(0), click = 0; }
-    void on_press() override { hold_frame(1); }
+    void on_press() override {
+        if (touch_is_for(*this)) hold_frame(1);
+    }
     void on_any_release() override { hold_frame(0); }
+    void on_held() override { end_look_in_gesture(*this); }
     void draw_world(Canvas& c) override {
         draw_extra(c);
         claim_test();

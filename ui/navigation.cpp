@@ -31,6 +31,7 @@ void BtnTopBack::on_create() {
 // The arrow and the Back key part ways on two screens: on Results the arrow
 // asks for a rating while one is due, and on Ad the key does.
 void BtnTopBack::on_release() {
+    if (!touch_is_for(*this)) return;
     Game& g = game();
     if (g.screen() == Screen::Results && gs().rate < 3)
         g.switch_to(Screen::Rate);
@@ -70,7 +71,7 @@ void fun_Drop(BtnMenu& menu) {
         menu.hold_frame(0);
         return;
     }
-    if (!menu.contains_strictly(g.mouse_x(), g.mouse_y())) return;
+    if (!menu.contains_strictly(g.mouse_x(), g.mouse_y()) || !touch_is_for(menu)) return;
     menu.hold_frame(1);
     menu.entries.push_back(g.create(Kind::BtnHome, 384, 109)->id);
     menu.entries.push_back(g.create(Kind::BtnMute, 384, 200)->id);

@@ -16,7 +16,9 @@ public:
     static constexpr Kind kKind = Kind::BtnTopBack;
     BtnTopBack();
     void on_create() override;
-    void on_press() override { hold_frame(1); }
+    void on_press() override {
+        if (touch_is_for(*this)) hold_frame(1);
+    }
     void on_any_release() override {
         if (frame() != 0) hold_frame(0);
     }

@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/game_art.h"
+#include "ui/controls.h"
 
 namespace quorl {
 
@@ -11,20 +12,43 @@ void persistent::on_create() {
 }
 
 // The tap claim, frame by frame, for a press in frame N over a claimed-tap
-// control:
+// control (one the press is for: see touch_is_for):
 //
 //   frame  | phase         | on_click | click | a release here
 //   N      | draw hook     | -> id    | 0     | (none: the press is this frame)
-//   N + 1  | release hooks | id       | 0     | does nothing, click stays 0
+//   N + 1  | release hooks | id       | 0     | over it: nothing, and it stays armed
+//          |               |          |       | elsewhere, or a scroll: claim dropped
 //   N + 1  | this step     | -> 0     | -> 1  |
-//   N + 2… | release hooks | 0        | 1     | acts, click -> 0
+//   N + 2… | release hooks | 0        | 1     | a tap on it: acts, click -> 0
+//          |               |          |       | over it, no tap: click -> 0
+//          | any-release   |          |       | elsewhere: claim dropped, click -> 0
+//
+// A control left armed by a release in frame N + 1 acts on the next tap that
+// ends on it, wherever that press began.
 void persistent::on_step() {
     GameState& s = gs();
     if (s.on_click != 0) {
-        if (Entity* e = game().find(s.on_click)) e->set_click(1);
+        if (Entity* e = game().find(s.on_click)) {
+            e->set_click(1);
+            if (game().down()) press_claim_ = s.on_click;
+        }
         s.on_click = 0;
     }
 }
+
+// Runs before every other any-release hook (this entity is the first made), so
+// the drop is settled before the menu may take the release for itself.
+void persistent::on_any_release() {
+    GameState& s = gs();
+    EntityId claim = s.on_click != 0 ? s.on_click : press_claim_;
+    press_claim_ = 0;
+    Entity* control = game().find(claim);
+    if (!control || touch_is_for(*control)) return;
+    control->set_click(0);
+    if (s.on_click == claim) s.on_click = 0;
+}
+
+void persistent::dump_fields(Json& out) const { out["ads"] = ads; }
 
 Topbar::Topbar() : Entity(kKind, art_ids().topbar) { depth = 10; }
 
@@ -34,9 +58,12 @@ void Topbar::on_create() {
 }
 
 void Topbar::draw_screen(Canvas& c) {
-    // The screen layer is the fixed 768 x 1280 design space.
-    draw_self(c);
-    c.draw_text(384, y + 20, text, {Font::Bold, 34, kWhite, Align::Center});
+    // The screen layer is the fixed 768 x 1280 design space. The bar's bounds
+    // follow the scroll origin, as a screen-layer control's do, so that it
+    // shields the world under it from touches.
+    y = game().scroll_y + ystart;
+    c.draw_image(image, frame(), xstart, ystart);
+    c.draw_text(384, ystart + 20, text, {Font::Bold, 34, kWhite, Align::Center});
 }
 
 std::string screen_title(const GameState& s, Screen screen) {

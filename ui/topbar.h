@@ -13,9 +13,14 @@ public:
     bool lives_whole_run() const override { return true; }
     void on_create() override;
     void on_step() override;
-    void dump_fields(Json& out) const override { out["ads"] = ads; }
+    void on_any_release() override;
+    void dump_fields(Json& out) const override;
 
     double ads = 0;
+
+private:
+    // The control whose accepted claim came from the press still held.
+    EntityId press_claim_ = 0;
 };
 
 class Topbar final : public Entity {

@@ -14,10 +14,14 @@
 #include "app/save_file.h"
 #include "platform/desktop/desktop_net.h"
 #include "platform/sdl/sdl_image_store.h"
+#include "platform/sdl/window_place.h"
 
 namespace quorl {
 
 namespace {
+
+// The launcher entry's name without ".desktop", the same as the AppStream id.
+constexpr const char* kDesktopId = "ng.quorlstudio.quiz";
 
 class DesktopServices final : public TimeSource, public Log, public Display {
 public:
@@ -32,6 +36,18 @@ public:
     bool windows_desktop() override { return false; }
     void set_window_size(int, int) override {}
 };
+
+// The window's icon is the game's logo, drawn at the size a task bar asks
+// of an icon.
+void set_window_icon(SDL_Window* window, const std::string& logo_svg) {
+    SDL_RWops* rw = SDL_RWFromFile(logo_svg.c_str(), "rb");
+    if (!rw) return;
+    SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
+    SDL_RWclose(rw);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 // Without a GPU, OpenGL is drawn by the CPU at several times the cost of SDL's
 // own software renderer; a render node is the sign of a real GPU.
@@ -99,6 +115,7 @@ public:
     }
 
     ~DesktopShell() override {
+        if (place_) place_->save(storage_);
         canvas_.reset();
         game_.reset();
         net_.reset();
@@ -116,8 +133,12 @@ public:
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return false;
+        // Pixels are read from the viewport, which is the letterbox: for the
+        // whole window with its bars, the logical size is set aside meanwhile.
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);
         bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
                   IMG_SavePNG(s, path.c_str()) == 0;
+        SDL_RenderSetLogicalSize(renderer_, 768, 1280);
         SDL_FreeSurface(s);
         return ok;
     }
@@ -140,6 +161,17 @@ public:
     }
 
     void play_frame() { frame(pointer_.next()); }
+    bool live_frame() override {
+        play_frame();
+        return true;
+    }
+
+    // As the player would by dragging the window's border.
+    bool resize_window(int w, int h) override {
+        if (w < 1 || h < 1) return false;
+        SDL_SetWindowSize(window_, w, h);
+        return true;
+    }
 
 private:
     // The game service, HTTP, usage events and browser are the real desktop
@@ -161,7 +193,14 @@ private:
 
     void open_window(const DesktopOptions& o) {
         int w = o.window_w, h = o.window_h;
-        if (w <= 0 || h <= 0) {
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        // A size asked for on the command line is for this start only: it
+        // neither uses nor replaces the place the player left the window in.
+        bool remember = w <= 0 || h <= 0;
+        std::optional<WindowPlace> saved = remember ? load_window_place(storage_) : std::nullopt;
+        if (saved) {
+            x = saved->x, y = saved->y, w = saved->w, h = saved->h;
+        } else if (w <= 0 || h <= 0) {
             // Fill most of the screen's height at the design's 3:5 shape.
             SDL_Rect usable{0, 0, 1280, 1024};
             SDL_GetDisplayUsableBounds(0, &usable);
@@ -174,9 +213,12 @@ private:
         // Otherwise SDL sends its software renderer through an OpenGL texture.
         if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        window_ = SDL_CreateWindow("Quorl Quiz", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                   h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow("Quorl Quiz", x, y, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return;
+        set_window_icon(window_, content_.resolve("art/logo_game.svg"));
+        if (remember) place_ = std::make_unique<WindowPlaceKeeper>(window_);
+        if (saved && saved->maximized) SDL_MaximizeWindow(window_);
         renderer_ = SDL_CreateRenderer(window_, -1,
                                        software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
         if (!renderer_ && !software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -220,8 +262,10 @@ private:
                     pointer_.back = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && canvas_)
-                    canvas_->set_scale(output_scale());
+                if (place_) place_->track();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                    follow_output();
                 break;
             default: break;
         }
@@ -268,9 +312,26 @@ private:
         next_tick_ += step;
     }
 
+    // The letterbox and the art's raster size follow the output's pixels. A
+    // move to a screen of another scale changes those without always sending
+    // a size event, so every frame looks.
+    void follow_output() {
+        if (!canvas_) return;
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (w == output_w_ && h == output_h_) return;
+        output_w_ = w, output_h_ = h;
+        // Setting the logical size again has SDL work out the letterbox anew.
+        SDL_RenderSetLogicalSize(renderer_, 768, 1280);
+        canvas_->set_scale(output_scale());
+    }
+
     void render(const InputFrame& input) {
+        follow_output();
+        // The clear paints the bars: it covers the whole output whatever the
+        // viewport, which stays the letterbox SDL set (resetting it would pin
+        // the picture to the top-left corner of a window of another shape).
         SDL_SetRenderDrawColor(renderer_, 12, 40, 52, 255);
-        SDL_RenderSetViewport(renderer_, nullptr);
         SDL_RenderClear(renderer_);
         Color bg = game_->background();
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -295,6 +356,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<WindowPlaceKeeper> place_;
+    int output_w_ = 0, output_h_ = 0;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Game> game_;
     // Outlives the network clients: their thread decodes pictures into it.
@@ -316,6 +379,10 @@ std::unique_ptr<Shell> make_desktop_shell(const DesktopOptions& options) {
 }
 
 int run_desktop(const DesktopOptions& options, std::istream* script) {
+    // The desktop matches the window to its launcher entry by this name (the
+    // X11 window class, the Wayland app id); a player's own choice stands.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Cannot start the display: %s\n", SDL_GetError());
         return 1;
