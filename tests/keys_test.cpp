@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/save_file.h"
+#include "platform/sdl/sdl_keys.h"
 #include "tests/script_run.h"
 #include "tests/test_world.h"
 #include "ui/focus.h"
@@ -163,6 +164,53 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::ValuesIn(all_runs()),
                          [](const testing::TestParamInfo<KeyRun>& i) {
                              return std::string(i.param.c.name) + (i.param.dialog ? "_UnderADialog" : "");
                          });
+
+// What the window's key events become: Back on its release, the rest on
+// their first press, nothing for a held key's repeats or the desktop's
+// shortcuts, and the digits by their place on the keyboard.
+TEST(SdlKeys, EventsBecomeTheGamesKeys) {
+    struct Row {
+        Uint32 type;
+        SDL_Keycode sym;
+        SDL_Scancode code;
+        Uint16 mod;
+        Uint8 repeat;
+        Key key;
+    };
+    const Row rows[] = {
+        {SDL_KEYDOWN, SDLK_1, SDL_SCANCODE_1, 0, 0, Key::Digit1},
+        {SDL_KEYDOWN, SDLK_AMPERSAND, SDL_SCANCODE_1, 0, 0, Key::Digit1},  // AZERTY
+        {SDL_KEYDOWN, SDLK_KP_4, SDL_SCANCODE_KP_4, 0, 0, Key::Digit4},
+        {SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D, 0, 0, Key::D},
+        {SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D, KMOD_LSHIFT, 0, Key::D},
+        {SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, 0, 0, Key::M},
+        {SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL, 0, Key::None},
+        {SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB, 0, 0, Key::Tab},
+        {SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB, KMOD_RSHIFT, 0, Key::ShiftTab},
+        {SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LALT, 0, Key::None},
+        {SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN, 0, 0, Key::Down},
+        {SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN, 0, 1, Key::None},
+        {SDL_KEYUP, SDLK_DOWN, SDL_SCANCODE_DOWN, 0, 0, Key::None},
+        {SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, 0, 0, Key::Enter},
+        {SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0, 0, Key::Enter},
+        {SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE, 0, 0, Key::Space},
+        {SDL_KEYDOWN, SDLK_F11, SDL_SCANCODE_F11, 0, 0, Key::FullScreen},
+        {SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, 0, Key::None},
+        {SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, 0, Key::Back},
+        {SDL_KEYUP, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0, 0, Key::Back},
+        {SDL_KEYUP, SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, 0, 0, Key::Back},
+        {SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, 0, 0, Key::None},
+    };
+    for (const Row& r : rows) {
+        SDL_KeyboardEvent e{};
+        e.type = r.type;
+        e.repeat = r.repeat;
+        e.keysym.sym = r.sym;
+        e.keysym.scancode = r.code;
+        e.keysym.mod = r.mod;
+        EXPECT_EQ(key_from_sdl(e), r.key) << SDL_GetKeyName(r.sym) << " mod " << r.mod << " type " << r.type;
+    }
+}
 
 // A game online (so usage events are sent) on `s`, ready for one tap.
 std::unique_ptr<TestWorld> world_on(Screen s, bool menu_open) {
