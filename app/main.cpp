@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/driver.h"
@@ -16,6 +17,7 @@
 #include "platform/headless/headless_shell.h"
 #include "platform/sdl/desktop_shell.h"
 #include "quiz/content_check.h"
+#include "service/embedded.h"
 
 using namespace quorl;
 
@@ -104,6 +106,22 @@ int check_content_command() {
     return problems.empty() ? 0 : 1;
 }
 
+// With no --studio-host the desktop game runs the studio service itself, on a
+// free loopback port with its SQLite file in the data folder. Without it the
+// game still plays; only its online extras stay silent.
+std::unique_ptr<service::Embedded> start_own_service(const std::string& data_dir, Settings& settings) {
+    service::Options so;
+    so.data_dir = data_dir;
+    std::string error;
+    auto own = service::Embedded::start(so, &error);
+    if (!own) {
+        std::fprintf(stderr, "quorl-quiz: the studio service did not start: %s\n", error.c_str());
+        return nullptr;
+    }
+    settings.studio_web_host = "127.0.0.1:" + std::to_string(own->port());
+    return own;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +162,8 @@ int main(int argc, char** argv) {
             status = driver.run(*script) ? 0 : 1;
         }
     } else {
+        std::unique_ptr<service::Embedded> own_service;
+        if (o.studio_host.empty()) own_service = start_own_service(o.data_dir, settings);
         status = run_desktop({o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h}, script);
     }
     TTF_Quit();

@@ -1,0 +1,45 @@
+// The studio service inside another program: the desktop game starts it on a
+// loopback port so that online play works with nothing else running.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace quorl::service {
+
+struct Options {
+    std::string data_dir;              // the SQLite file lives here
+    std::string listen = "127.0.0.1";  // loopback unless told otherwise
+    int port = 0;                      // 0: a free port
+    std::string database_url;          // empty: SQLite in data_dir
+
+    // Beyond the first four, each has a default that suits the game.
+    std::string ads_dir;     // empty: the ads that come with the service
+    std::string play_dir;    // the web build served at /play/; empty: none
+    std::string allow_origin;  // a page origin allowed to call the API from elsewhere
+    int threads = 8;         // connections served at once
+    long token_days = 90;    // a session's life
+    int score_posts_per_minute = 10;
+    int events_per_minute = 60;
+    int request_deadline_ms = 10000;  // first byte of a request to the end of its answer
+};
+
+class Service;
+
+class Embedded {
+public:
+    // Starts serving on its own threads; nullptr and a reason on failure.
+    static std::unique_ptr<Embedded> start(const Options& o, std::string* error);
+    int port() const;
+    ~Embedded();  // stops serving and waits for its threads
+
+    Embedded(const Embedded&) = delete;
+    Embedded& operator=(const Embedded&) = delete;
+
+private:
+    struct Running;
+    explicit Embedded(std::unique_ptr<Running> r);
+    std::unique_ptr<Running> running_;
+};
+
+}  // namespace quorl::service

@@ -1,0 +1,44 @@
+// Pictures the service draws: player avatars, share cards and the art of the
+// studio web paths. Drawn with cairo, pango (Roboto) and librsvg, and kept
+// in bounded caches since the same ones are asked for again and again.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace quorl::service {
+
+using Png = std::shared_ptr<const std::string>;
+
+// An SVG document drawn at w x h, as PNG bytes. Throws std::runtime_error.
+std::string svg_to_png(const std::string& svg, int w, int h);
+
+inline constexpr std::size_t kShareTextMax = 200;  // characters drawn on a card
+
+class Pictures {
+public:
+    // art_dir holds share_card.svg and icon.svg. Throws when they are missing.
+    explicit Pictures(const std::string& art_dir);
+    ~Pictures();
+    // 128 x 128, the same for the same id every time.
+    Png avatar(const std::string& player_id);
+    // 1200 x 630: the text (cut to kShareTextMax characters) over our art.
+    Png share_card(const std::string& text);
+    Png icon() const { return icon_; }
+
+private:
+    Png cached(std::map<std::string, Png>& cache, const std::string& key, std::string (Pictures::*draw)(const std::string&));
+    std::string draw_avatar(const std::string& id);
+    std::string draw_card(const std::string& text);
+
+    // cairo's image surfaces and pango layouts are drawn one at a time.
+    std::mutex draw_mutex_;
+    std::mutex cache_mutex_;
+    std::map<std::string, Png> avatars_, cards_;
+    std::string card_svg_;
+    Png icon_;
+};
+
+}  // namespace quorl::service

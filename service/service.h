@@ -1,0 +1,46 @@
+// The service as a whole: its store, its ads and pictures, and the routes
+// that put them on a server.
+#pragma once
+
+#include <httplib.h>
+
+#include <ctime>
+#include <memory>
+
+#include "service/ads.h"
+#include "service/embedded.h"
+#include "service/images.h"
+#include "service/store.h"
+
+namespace quorl::service {
+
+class Service {
+public:
+    // Throws std::runtime_error with a readable reason.
+    explicit Service(const Options& o);
+    void install(httplib::Server& server);
+
+    const Options& options() const { return options_; }
+    Store& store() { return *store_; }
+    Ads& ads() { return ads_; }
+    Pictures& pictures() { return pictures_; }
+    Seconds now() const { return Seconds(std::time(nullptr)); }
+
+private:
+    Options options_;
+    std::unique_ptr<Store> store_;
+    Pictures pictures_;
+    Ads ads_;
+};
+
+// Each file puts its own paths on the server.
+void install_api_routes(httplib::Server& server, Service& service);
+void install_web_paths(httplib::Server& server, Service& service);
+void install_play_files(httplib::Server& server, const std::string& play_dir);
+void install_common_handlers(httplib::Server& server, const Options& o);
+
+// Where the service's own data (ads, art) was put: the installed share
+// folder beside the program, else the source tree it was built from.
+std::string default_data_folder(const std::string& sub);
+
+}  // namespace quorl::service
