@@ -230,6 +230,10 @@ private:
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return;
         desktop_.window = window_;
+        // SDL starts with text input on; left on, a desktop's input method
+        // would take the letters (A to D answer). A dialog typed into turns
+        // it on for its own time.
+        SDL_StopTextInput();
         set_window_icon(window_, content_.resolve("art/logo_game.svg"));
         if (remember) place_ = std::make_unique<WindowPlaceKeeper>(window_);
         if (saved && saved->maximized) SDL_MaximizeWindow(window_);
