@@ -65,7 +65,7 @@ bool notice_shows(Game& g) {
 }  // namespace
 
 std::vector<Entity*> focus_order(Game& g) {
-    if (Entity* notice = g.first(Kind::SaveNotice); notice && notice->visible) return {notice};
+    if (notice_shows(g)) return {g.first(Kind::SaveNotice)};
     if (g.screen() == Screen::Quiz) return {};
     std::vector<Entity*> stops;
     for (Entity* e : g.live()) {
@@ -100,7 +100,7 @@ void FocusRing::focus_on(Entity* control) {
 void FocusRing::on_key(Key key) {
     Game& g = game();
     if (key == Key::FullScreen) {
-        g.platform.display->toggle_full_screen();
+        if (g.platform.display) g.platform.display->toggle_full_screen();
         return;
     }
     // Splash has no menu, and the save notice holds everything under it.
