@@ -35,6 +35,15 @@ public:
     }
     bool windows_desktop() override { return false; }
     void set_window_size(int, int) override {}
+    // Full screen at the desktop's own resolution, so the picture letterboxes
+    // into it as into any window.
+    void toggle_full_screen() override {
+        if (!window) return;
+        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    SDL_Window* window = nullptr;
 };
 
 // The window's icon is the game's logo, drawn at the size a task bar asks
@@ -127,6 +136,8 @@ public:
         return !quit_;
     }
 
+    // The player's input: the pointer's next transition and the next key,
+    // each taking a frame of its own.
     void play_frame() { frame(pointer_.next()); }
     bool live_frame() override {
         play_frame();
@@ -183,6 +194,11 @@ private:
         window_ = SDL_CreateWindow("Quorl Quiz", x, y, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return;
+        desktop_.window = window_;
+        // SDL starts with text input on; left on, a desktop's input method
+        // would take the letters (A to D answer). A dialog typed into turns
+        // it on for its own time.
+        SDL_StopTextInput();
         set_window_icon(window_, content_.resolve("art/logo_game.svg"));
         if (remember) place_ = std::make_unique<WindowPlaceKeeper>(window_);
         if (saved && saved->maximized) SDL_MaximizeWindow(window_);

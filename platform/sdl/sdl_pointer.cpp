@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_pointer.h"
 
+#include "platform/sdl/sdl_keys.h"
+
 namespace quorl {
 
 InputFrame SdlPointer::next() {
@@ -16,6 +18,7 @@ InputFrame SdlPointer::next() {
     in.down = down_;
     in.back = back_;
     back_ = false;
+    if (!keys_.empty()) in.key = keys_.front(), keys_.pop_front();
     in.wheel = wheel_;
     wheel_ = 0;
     return in;
@@ -40,10 +43,9 @@ bool SdlPointer::handle(const SDL_Event& e, SDL_Renderer* renderer) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: finger(e.tfinger, e.type, renderer); return true;
+        case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                e.key.keysym.sym == SDLK_AC_BACK)
-                back_ = true;
+            if (Key key = key_from_sdl(e.key); key != Key::None) keys_.push_back(key);
             return true;
         default: return false;
     }

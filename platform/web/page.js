@@ -79,8 +79,10 @@ var quorlPage = (function() {
     back();
   });
   function back() { if (Module['_quorl_web_back']) Module['_quorl_web_back'](); }
+  // Escape on the canvas reaches the game through SDL; anywhere else on the
+  // page it is handed over here.
   document.addEventListener('keyup', function(e) {
-    if (e.key === 'Escape' && !page.dialogOpen) back();
+    if (e.key === 'Escape' && !page.dialogOpen && e.target !== Module['canvas']) back();
   });
 
   // Browsers start audio suspended until a gesture; a finger's lift counts as

@@ -16,6 +16,7 @@ add_executable(quorl-quiz
   platform/sdl/sdl_canvas.cpp
   platform/sdl/sdl_audio.cpp
   platform/sdl/sdl_pointer.cpp
+  platform/sdl/sdl_keys.cpp
 )
 target_link_libraries(quorl-quiz PRIVATE quorl_core
   SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static

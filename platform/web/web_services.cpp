@@ -72,6 +72,7 @@ int WebServices::get(const std::string& url) {
 
 int WebServices::text_input(const std::string& prompt, const std::string& initial) {
     int id = ++next_request_;
+    typing_ = id;
     quorl_js_dialog(id, prompt.c_str(), initial.c_str());
     return id;
 }
@@ -86,6 +87,7 @@ int WebServices::ask(const std::string& prompt, const std::string& initial,
 void WebServices::message(const std::string& text) { quorl_js_message(text.c_str()); }
 
 void WebServices::dialog_done(int id, bool ok, const std::string& text) {
+    if (id == typing_) typing_ = 0;
     if (auto it = asks_.find(id); it != asks_.end()) {
         auto done = std::move(it->second);
         asks_.erase(it);

@@ -59,6 +59,8 @@ public:
     static constexpr std::size_t kMaxHttpBody = 64 * 1024;
     int text_input(const std::string& prompt, const std::string& initial) override;
     void message(const std::string& text) override;
+    // The page's field has the keyboard while a text input is open.
+    bool has_keyboard() const override { return typing_ > 0; }
 
     // The page's form answered request `id`.
     void dialog_done(int id, bool ok, const std::string& text);
@@ -70,6 +72,7 @@ private:
     WebFetch& fetch_;
     std::vector<Reply>& replies_;
     int next_request_ = 0;
+    int typing_ = 0;  // the text input open on the page, or 0
     std::map<int, std::function<void(bool, const std::string&)>> asks_;
 };
 
