@@ -159,6 +159,12 @@ def touch(d, kind, nth=1):
     time.sleep(0.1)
 
 
+def press_key(d, key, code):
+    for t in ("keyDown", "keyUp"):
+        d.execute_cdp_cmd("Input.dispatchKeyEvent",
+                          {"type": t, "key": key, "code": key, "windowsVirtualKeyCode": code})
+
+
 def shot(d, path):
     d.save_screenshot(path)
     return path
@@ -217,6 +223,13 @@ def play_desktop(d, base, out, desktop):
         "return quorl.entities().filter(e => e.kind === 'CategoryPlay')"
         ".findIndex(e => e.fields.Quiz === 'Football') + 1")
     check(football > 0, "Football's row is on Categories")
+    click(d, "CategoryPlay", football)
+    wait_screen(d, "Difficulty", 5)
+    # The canvas has the keyboard after a click: one Escape is one Back.
+    press_key(d, "Escape", 27)
+    wait_screen(d, "Categories", 5)
+    time.sleep(0.3)
+    check(screen(d) == "Categories", "Escape on the canvas goes back one screen, once")
     click(d, "CategoryPlay", football)
     wait_screen(d, "Difficulty", 5)
     click(d, "DiffHard")
@@ -347,9 +360,7 @@ def play_phone(d, base, out):
     shot(d, os.path.join(out, "web_main_phone.png"))
     touch(d, "BtnPlay")
     wait_screen(d, "Categories", 5)
-    for t in ("keyDown", "keyUp"):
-        d.execute_cdp_cmd("Input.dispatchKeyEvent",
-                          {"type": t, "key": "Escape", "code": "Escape", "windowsVirtualKeyCode": 27})
+    press_key(d, "Escape", 27)
     wait_screen(d, "Main", 5)
     check(True, "Escape is the Back key: Categories back to Main")
     touch(d, "BtnPlay")
