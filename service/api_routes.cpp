@@ -135,18 +135,15 @@ void entries(Service& s, const Request& req, Response& res) {
         return send_error(res, 400, "bad_request", "Ask for positions first to last, at most 100 of them, from 1.");
     if (*filter != 0)
         return send_error(res, 400, "bad_request", "Only filter 0 (everyone, all time) is kept.");
-    Page page = s.store().entries(board, *first, *last);
-    Json list = Json::array();
-    for (const auto& e : page.entries)
-        list.push_back({{"rank", e.rank}, {"player_id", e.player_id}, {"name", e.name}, {"score", e.score}});
-    send_json(res, 200, {{"leaderboard", board}, {"count", page.count}, {"entries", list}});
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(*s.entries_json(board, *first, *last), "application/json; charset=utf-8");
 }
 
 void leaderboard_page(Service& s, const Request& req, Response& res) {
     std::string board = req.matches[1];
     if (!valid_key(board)) return send_error(res, 404, "not_found", "There is no such leaderboard.");
     res.set_header("Cache-Control", "no-cache");
-    res.set_content(render_leaderboard(board, s.store().entries(board, 1, 100)), "text/html; charset=utf-8");
+    res.set_content(render_leaderboard(board, *s.store().entries(board, 1, 100)), "text/html; charset=utf-8");
 }
 
 void add_event(Service& s, const Request& req, Response& res) {

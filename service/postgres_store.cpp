@@ -153,10 +153,11 @@ public:
         return {Outcome::Done, best, rank};
     }
 
-    Page entries(const std::string& board, long first, long last) override {
+    PagePtr entries(const std::string& board, long first, long last) override {
         auto c = connection();
         Snapshot t(*c);
-        Page page;
+        auto out = std::make_shared<Page>();
+        Page& page = *out;
         page.count = t.exec_prepared1("board_count", board)[0].as<long>();
         long n = last - first + 1;
         if (first == 1) {
@@ -174,7 +175,7 @@ public:
             }
         }
         t.commit();
-        return page;
+        return out;
     }
 
     Outcome add_event(const std::optional<std::string>& token_hash, const EventIn& e, Seconds now,

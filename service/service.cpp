@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 namespace quorl::service {
 
@@ -20,11 +21,11 @@ std::string default_data_folder(const std::string& sub) {
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = '\0';
-        fs::path installed = fs::path(exe).parent_path() / ".." / "share" / "quorl-quiz" / "service" / sub;
+        fs::path installed = fs::path(exe).parent_path() / ".." / "share" / "quorl-service" / sub;
         std::error_code ec;
         if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
     }
-    return std::string(QUORL_SERVICE_SOURCE) + "/" + sub;
+    return std::string(QUORL_SERVICE_SOURCE) + "/data/" + sub;
 }
 
 Service::Service(const Options& o)
@@ -32,6 +33,25 @@ Service::Service(const Options& o)
       store_(open_store(o.database_url, o.data_dir)),
       pictures_(default_data_folder("art")),
       ads_(or_default(o.ads_dir, "ads")) {}
+
+std::shared_ptr<const std::string> Service::entries_json(const std::string& board, long first, long last) {
+    PagePtr page = store_->entries(board, first, last);
+    const std::string key = board + "/" + std::to_string(first) + "/" + std::to_string(last);
+    {
+        std::lock_guard lock(answers_mutex_);
+        auto it = answers_.find(key);
+        if (it != answers_.end() && it->second.page == page) return it->second.json;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& e : page->entries)
+        list.push_back({{"rank", e.rank}, {"player_id", e.player_id}, {"name", e.name}, {"score", e.score}});
+    auto json = std::make_shared<const std::string>(
+        nlohmann::json{{"leaderboard", board}, {"count", page->count}, {"entries", list}}.dump());
+    std::lock_guard lock(answers_mutex_);
+    if (answers_.size() >= 256) answers_.clear();
+    answers_[key] = {page, json};
+    return json;
+}
 
 void Service::install(httplib::Server& server) {
     install_common_handlers(server, options_);

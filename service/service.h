@@ -5,7 +5,9 @@
 #include <httplib.h>
 
 #include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "service/ads.h"
 #include "service/embedded.h"
@@ -25,8 +27,17 @@ public:
     Ads& ads() { return ads_; }
     Pictures& pictures() { return pictures_; }
     Seconds now() const { return Seconds(std::time(nullptr)); }
+    // The JSON answer for a leaderboard's entries. While the store hands out
+    // the same page, the same text is sent again without being made anew.
+    std::shared_ptr<const std::string> entries_json(const std::string& board, long first, long last);
 
 private:
+    struct Answer {
+        PagePtr page;
+        std::shared_ptr<const std::string> json;
+    };
+    std::mutex answers_mutex_;
+    std::map<std::string, Answer> answers_;
     Options options_;
     std::unique_ptr<Store> store_;
     Pictures pictures_;
@@ -39,8 +50,9 @@ void install_web_paths(httplib::Server& server, Service& service);
 void install_play_files(httplib::Server& server, const std::string& play_dir);
 void install_common_handlers(httplib::Server& server, const Options& o);
 
-// Where the service's own data (ads, art) was put: the installed share
-// folder beside the program, else the source tree it was built from.
+// Where the service's own data (ads, art) was put: share/quorl-service of
+// the install tree the program runs from, else the source tree it was built
+// from.
 std::string default_data_folder(const std::string& sub);
 
 }  // namespace quorl::service

@@ -1,187 +1,101 @@
-// The embedded default: one SQLite file in WAL mode. Writes go through one
-// connection behind a mutex, so the service's own writers never meet in
-// SQLite's busy handler (whose sleeps would show in every post's latency);
-// readers take connections from a small pool and never block the writer.
-#include <sqlite3.h>
+// The embedded default: one SQLite file in WAL mode, owned by one service
+// process (a lock file says so). All writes run on one writer thread that
+// takes the posts waiting for it together into one transaction, each in its
+// own savepoint: one commit for many posts, and no thread ever waits in
+// SQLite's busy handler, whose sleeps would show in every post's latency.
+// Readers take connections from a pool and never block the writer.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
-#include <stdexcept>
+#include <semaphore>
 #include <thread>
+#include <unordered_map>
 
 #include "service/crypto.h"
 #include "service/schema.h"
+#include "service/sqlite_db.h"
 #include "service/store.h"
 
 namespace quorl::service {
 
 namespace {
 
-constexpr int kReaders = 16;
+using sqlite::Conn;
+using sqlite::Query;
+using sqlite::Txn;
+
+constexpr int kReaders = 32;
+constexpr std::size_t kBatchMax = 256;
+constexpr std::size_t kBoardsKept = 64;
 constexpr auto kCheckpointEvery = std::chrono::seconds(10);
 
-[[noreturn]] void fail(sqlite3* db, const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
-}
+// Players per whole point of one board, as the writer's transaction sees
+// them: a post's rank is a sum over this array and one short index seek.
+using Buckets = std::array<long, std::size_t(kScoreBucketMax) + 1>;
 
-// One statement run with bound values; reset when it goes out of scope so the
-// cached statement can run again.
-class Query {
-public:
-    Query(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
-    Query(const Query&) = delete;
-    ~Query() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    template <class... A>
-    Query& bind(const A&... a) {
-        int i = 1;
-        (bind_one(i++, a), ...);
-        return *this;
-    }
-    bool next() {
-        int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        fail(db_, "query");
-    }
-    void run() {
-        while (next()) {}
-    }
-    std::string text(int i) {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-        return p ? std::string(p, std::size_t(sqlite3_column_bytes(s_, i))) : std::string();
-    }
-    std::int64_t i64(int i) { return sqlite3_column_int64(s_, i); }
-    double real(int i) { return sqlite3_column_double(s_, i); }
-
-private:
-    void bind_one(int i, const std::string& v) {
-        sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
-    }
-    void bind_one(int i, const char* v) { sqlite3_bind_text(s_, i, v, -1, SQLITE_TRANSIENT); }
-    void bind_one(int i, double v) { sqlite3_bind_double(s_, i, v); }
-    void bind_one(int i, std::int64_t v) { sqlite3_bind_int64(s_, i, v); }
-    void bind_one(int i, int v) { sqlite3_bind_int64(s_, i, v); }
-    void bind_one(int i, const std::optional<std::string>& v) {
-        if (v) bind_one(i, *v);
-        else sqlite3_bind_null(s_, i);
-    }
-    sqlite3* db_;
-    sqlite3_stmt* s_;
-};
-
-class Conn {
-public:
-    Conn(const std::string& path, bool writer) {
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw std::runtime_error("cannot open " + path + ": " + why);
-        }
-        // The busy timeout must be in place before the switch to WAL, which
-        // itself takes a lock another process may hold.
-        sqlite3_busy_timeout(db_, 5000);
-        exec("PRAGMA journal_mode=WAL");
-        // In WAL mode NORMAL syncs at checkpoints only: a power cut may lose
-        // the last commits (a score post or two) but never corrupts the file.
-        exec("PRAGMA synchronous=NORMAL");
-        exec("PRAGMA foreign_keys=ON");
-        // After a checkpoint the WAL file shrinks back to this size.
-        exec("PRAGMA journal_size_limit=33554432");
-        if (!writer) exec("PRAGMA query_only=1");
-    }
-    ~Conn() {
-        for (auto& [sql, s] : cache_) sqlite3_finalize(s);
-        sqlite3_close(db_);
-    }
-    sqlite3* db() { return db_; }
-    void exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string why = err ? err : "unknown";
-            sqlite3_free(err);
-            throw std::runtime_error(std::string("sqlite: ") + why);
-        }
-    }
-    // Statements are prepared once per connection and kept.
-    Query query(const char* sql) {
-        auto it = cache_.find(sql);
-        if (it == cache_.end()) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-                fail(db_, "prepare");
-            it = cache_.emplace(sql, s).first;
-        }
-        return Query(db_, it->second);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    std::map<const char*, sqlite3_stmt*> cache_;
-};
-
-// Rolls back unless committed.
-class Txn {
-public:
-    Txn(Conn& c, const char* begin) : c_(c) { c_.exec(begin); }
-    ~Txn() {
-        if (!done_) sqlite3_exec(c_.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit() {
-        c_.exec("COMMIT");
-        done_ = true;
-    }
-
-private:
-    Conn& c_;
-    bool done_ = false;
+// A piece of work for the writer thread. `run` says whether its changes are
+// kept; a refused post keeps nothing.
+struct Job {
+    std::function<bool(Conn&)> run;
+    std::exception_ptr error;
+    // Each waiting thread is woken alone, when its own batch is done.
+    std::binary_semaphore finished{0};
 };
 
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(const std::string& path) : path_(path), writer_(path, true) {
+    explicit SqliteStore(const std::string& path) : path_(path), lock_fd_(take_ownership(path)), writer_(path, true) {
         migrate();
-        checkpointer_ = std::thread([this] { checkpoint_loop(); });
+        writer_thread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "quorl-writer");
+            write_loop();
+        });
     }
     ~SqliteStore() override {
         {
-            std::lock_guard lock(stop_mutex_);
+            std::lock_guard lock(queue_mutex_);
             stopping_ = true;
         }
-        stop_cv_.notify_all();
-        checkpointer_.join();
+        queue_cv_.notify_all();
+        writer_thread_.join();
+        ::close(lock_fd_);
     }
 
     Player sign_in(const std::string& device, const std::string& name, const std::string& token_hash,
                    Seconds now, Seconds expires) override {
-        std::lock_guard lock(write_mutex_);
-        Txn t(writer_, "BEGIN IMMEDIATE");
         Player p;
-        {
-            auto q = writer_.query(
-                "INSERT INTO players (id, device, name, created_at) VALUES (?1, ?2, ?3, ?4) "
-                "ON CONFLICT (device) DO UPDATE SET name = excluded.name RETURNING id, name");
-            q.bind("p" + random_hex(8), device, name, now);
-            if (!q.next()) throw std::runtime_error("sign-in made no player");
-            p = {q.text(0), q.text(1)};
-            q.run();
-        }
-        writer_.query("DELETE FROM post_windows WHERE token_hash IN "
-                      "(SELECT token_hash FROM sessions WHERE player_id = ?1 AND expires_at <= ?2)")
-            .bind(p.id, now)
-            .run();
-        writer_.query("DELETE FROM sessions WHERE player_id = ?1 AND expires_at <= ?2").bind(p.id, now).run();
-        writer_.query("INSERT INTO sessions (token_hash, player_id, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)")
-            .bind(token_hash, p.id, now, expires)
-            .run();
-        t.commit();
+        write([&](Conn& c) {
+            {
+                auto q = c.query(
+                    "INSERT INTO players (id, device, name, created_at) VALUES (?1, ?2, ?3, ?4) "
+                    "ON CONFLICT (device) DO UPDATE SET name = excluded.name RETURNING id, name");
+                q.bind("p" + random_hex(8), device, name, now);
+                if (!q.next()) throw std::runtime_error("sign-in made no player");
+                p = {q.text(0), q.text(1)};
+                q.run();
+            }
+            c.query("DELETE FROM post_windows WHERE token_hash IN "
+                    "(SELECT token_hash FROM sessions WHERE player_id = ?1 AND expires_at <= ?2)")
+                .bind(p.id, now)
+                .run();
+            c.query("DELETE FROM sessions WHERE player_id = ?1 AND expires_at <= ?2").bind(p.id, now).run();
+            c.query("INSERT INTO sessions (token_hash, player_id, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)")
+                .bind(token_hash, p.id, now, expires)
+                .run();
+            return true;
+        });
+        // A sign-in may rename a player who stands on a board.
+        forget_tops();
         return p;
     }
 
@@ -196,26 +110,25 @@ public:
     }
 
     void end_session(const std::string& token_hash) override {
-        std::lock_guard lock(write_mutex_);
-        Txn t(writer_, "BEGIN IMMEDIATE");
-        writer_.query("DELETE FROM post_windows WHERE token_hash = ?1").bind(token_hash).run();
-        writer_.query("DELETE FROM sessions WHERE token_hash = ?1").bind(token_hash).run();
-        t.commit();
+        write([&](Conn& c) {
+            c.query("DELETE FROM post_windows WHERE token_hash = ?1").bind(token_hash).run();
+            c.query("DELETE FROM sessions WHERE token_hash = ?1").bind(token_hash).run();
+            return true;
+        });
     }
 
     std::optional<Player> rename(const std::string& token_hash, const std::string& name, Seconds now) override {
-        std::lock_guard lock(write_mutex_);
-        Txn t(writer_, "BEGIN IMMEDIATE");
         std::optional<Player> p;
-        {
-            auto q = writer_.query(
+        write([&](Conn& c) {
+            auto q = c.query(
                 "UPDATE players SET name = ?1 WHERE id = "
                 "(SELECT player_id FROM sessions WHERE token_hash = ?2 AND expires_at > ?3) RETURNING id, name");
             q.bind(name, token_hash, now);
             if (q.next()) p = Player{q.text(0), q.text(1)};
             q.run();
-        }
-        t.commit();
+            return true;
+        });
+        if (p) forget_tops();
         return p;
     }
 
@@ -229,49 +142,54 @@ public:
 
     Posted post_score(const std::string& token_hash, const std::string& board, double score, Seconds now,
                       const PostLimit& limit) override {
-        std::lock_guard lock(write_mutex_);
-        Txn t(writer_, "BEGIN IMMEDIATE");
-        auto player_id = token_player(token_hash, now);
-        if (!player_id) return {Outcome::Unauthorized};
-        if (!count_post(token_hash, limit, now)) return {Outcome::RateLimited};
-        std::optional<double> old;
-        {
-            auto q = writer_.query("SELECT score FROM scores WHERE board = ?1 AND player_id = ?2");
-            q.bind(board, *player_id);
-            if (q.next()) old = q.real(0);
-        }
-        if (!old) {
-            writer_.query("INSERT INTO scores (board, player_id, score, achieved_at) VALUES (?1, ?2, ?3, ?4)")
-                .bind(board, *player_id, score, now)
-                .run();
-            add_to_bucket(board, bucket_of(score), 1);
-        } else if (score > *old) {
-            writer_.query("UPDATE scores SET score = ?3, achieved_at = ?4 WHERE board = ?1 AND player_id = ?2")
-                .bind(board, *player_id, score, now)
-                .run();
-            add_to_bucket(board, bucket_of(*old), -1);
-            add_to_bucket(board, bucket_of(score), 1);
-        }
-        double best = old && *old > score ? *old : score;
-        long rank = rank_of(writer_, board, best);
-        t.commit();
-        maybe_checkpoint_hint();
-        return {Outcome::Done, best, rank};
+        Posted out;
+        std::optional<Change> change;
+        write([&](Conn& c) {
+            auto player_id = token_player(c, token_hash, now);
+            if (!player_id) return out.outcome = Outcome::Unauthorized, false;
+            if (!count_post(c, token_hash, limit, now)) return out.outcome = Outcome::RateLimited, false;
+            std::optional<double> old;
+            {
+                auto q = c.query("SELECT score FROM scores WHERE board = ?1 AND player_id = ?2");
+                q.bind(board, *player_id);
+                if (q.next()) old = q.real(0);
+            }
+            Buckets& counts = buckets(c, board);
+            if (!old || score > *old) {
+                if (!old)
+                    c.query("INSERT INTO scores (board, player_id, score, achieved_at) VALUES (?1, ?2, ?3, ?4)")
+                        .bind(board, *player_id, score, now)
+                        .run();
+                else
+                    c.query("UPDATE scores SET score = ?3, achieved_at = ?4 WHERE board = ?1 AND player_id = ?2")
+                        .bind(board, *player_id, score, now)
+                        .run();
+                if (old) move_player(c, board, counts, bucket_of(*old), -1);
+                move_player(c, board, counts, bucket_of(score), 1);
+                change = Change{0, score, !old};
+            }
+            out.best = old && *old > score ? *old : score;
+            long above = 0;
+            for (std::size_t b = std::size_t(bucket_of(out.best)) + 1; b < counts.size(); ++b) above += counts[b];
+            out.rank = 1 + above + above_in_bucket(c, board, bucket_of(out.best), out.best);
+            return true;
+        });
+        if (change) note_change(board, *change);
+        return out;
     }
 
-    Page entries(const std::string& board, long first, long last) override {
+    PagePtr entries(const std::string& board, long first, long last) override {
+        if (first == 1) return top_page(board, last);
         auto r = reader();
         Txn t(*r, "BEGIN");
-        Page page;
+        auto page = std::make_shared<Page>();
         {
             auto q = r->query("SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE board = ?1");
             q.bind(board);
-            if (q.next()) page.count = long(q.i64(0));
+            if (q.next()) page->count = long(q.i64(0));
         }
         long n = last - first + 1;
-        if (first == 1) {
-            page.entries = rank_rows(top_rows(*r, board, n), 1, 1);
-        } else {
+        {
             std::vector<BucketCount> buckets;
             auto q = r->query(
                 "SELECT bucket, players FROM score_buckets WHERE board = ?1 AND players > 0 ORDER BY bucket DESC");
@@ -281,7 +199,7 @@ public:
                 auto rows = rows_from(*r, board, *at, n);
                 if (!rows.empty()) {
                     long first_rank = 1 + at->players_above + above_in_bucket(*r, board, at->bucket, rows[0].score);
-                    page.entries = rank_rows(std::move(rows), first, first_rank);
+                    page->entries = rank_rows(std::move(rows), first, first_rank);
                 }
             }
         }
@@ -291,19 +209,20 @@ public:
 
     Outcome add_event(const std::optional<std::string>& token_hash, const EventIn& e, Seconds now,
                       const PostLimit& limit) override {
-        std::lock_guard lock(write_mutex_);
-        Txn t(writer_, "BEGIN IMMEDIATE");
-        std::optional<std::string> player_id;
-        if (token_hash) {
-            player_id = token_player(*token_hash, now);
-            if (!player_id) return Outcome::Unauthorized;
-            if (!count_post(*token_hash, limit, now)) return Outcome::RateLimited;
-        }
-        writer_.query("INSERT INTO events (at, day, category, label, value, player_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-            .bind(now, utc_day(now), e.category, e.label, e.value, player_id)
-            .run();
-        t.commit();
-        return Outcome::Done;
+        Outcome out = Outcome::Done;
+        write([&](Conn& c) {
+            std::optional<std::string> player_id;
+            if (token_hash) {
+                player_id = token_player(c, *token_hash, now);
+                if (!player_id) return out = Outcome::Unauthorized, false;
+                if (!count_post(c, *token_hash, limit, now)) return out = Outcome::RateLimited, false;
+            }
+            c.query("INSERT INTO events (at, day, category, label, value, player_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                .bind(now, utc_day(now), e.category, e.label, e.value, player_id)
+                .run();
+            return true;
+        });
+        return out;
     }
 
     std::vector<DayCount> event_counts(const std::string& since_day) override {
@@ -317,7 +236,290 @@ public:
     }
 
 private:
-    // A reader connection, handed back to the pool when released.
+    // --- The writer thread ---------------------------------------------------
+
+    // Runs the work on the writer thread and waits until its batch has been
+    // committed (or has failed, which is thrown here).
+    void write(std::function<bool(Conn&)> run) {
+        Job job;
+        job.run = std::move(run);
+        {
+            std::lock_guard lock(queue_mutex_);
+            queue_.push_back(&job);
+        }
+        queue_cv_.notify_one();
+        job.finished.acquire();
+        if (job.error) std::rethrow_exception(job.error);
+    }
+
+    void write_loop() {
+        auto last_checkpoint = std::chrono::steady_clock::now();
+        for (;;) {
+            std::vector<Job*> batch;
+            {
+                std::unique_lock lock(queue_mutex_);
+                queue_cv_.wait_for(lock, kCheckpointEvery, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty() && stopping_) return;
+                while (!queue_.empty() && batch.size() < kBatchMax) {
+                    batch.push_back(queue_.front());
+                    queue_.pop_front();
+                }
+            }
+            if (!batch.empty()) run_batch(batch);
+            if (std::chrono::steady_clock::now() - last_checkpoint >= kCheckpointEvery) {
+                checkpoint();
+                last_checkpoint = std::chrono::steady_clock::now();
+            }
+        }
+    }
+
+    void run_batch(const std::vector<Job*>& batch) {
+        std::exception_ptr batch_error;
+        try {
+            Txn t(writer_, "BEGIN IMMEDIATE");
+            for (Job* job : batch) run_job(*job);
+            t.commit();
+        } catch (...) {
+            batch_error = std::current_exception();
+        }
+        if (batch_error) {
+            // Nothing of the batch was stored: the counts kept in memory are
+            // read afresh.
+            buckets_.clear();
+            for (Job* job : batch) job->error = batch_error;
+        }
+        for (Job* job : batch) job->finished.release();
+    }
+
+    void run_job(Job& job) {
+        writer_.query("SAVEPOINT job").run();
+        undo_.clear();
+        bool keep = false;
+        try {
+            keep = job.run(writer_);
+        } catch (...) {
+            job.error = std::current_exception();
+        }
+        if (!keep) {
+            writer_.query("ROLLBACK TO job").run();
+            for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+        }
+        writer_.query("RELEASE job").run();
+    }
+
+    // SQLite's own checkpoints run at commits but give up while readers hold
+    // old pages, and under steady load some reader always does. Between
+    // batches the writer truncates the WAL as far as the readers allow,
+    // without waiting for them.
+    void checkpoint() {
+        sqlite3_busy_timeout(writer_.db(), 0);
+        sqlite3_wal_checkpoint_v2(writer_.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_busy_timeout(writer_.db(), 5000);
+    }
+
+    // --- Helpers of the writer's work ------------------------------------------
+
+    Buckets& buckets(Conn& c, const std::string& board) {
+        auto it = buckets_.find(board);
+        if (it != buckets_.end()) return it->second;
+        if (buckets_.size() >= kBoardsKept) buckets_.clear();
+        Buckets counts{};
+        auto q = c.query("SELECT bucket, players FROM score_buckets WHERE board = ?1");
+        q.bind(board);
+        while (q.next()) {
+            long b = long(q.i64(0));
+            if (b >= 0 && b < long(counts.size())) counts[std::size_t(b)] = long(q.i64(1));
+        }
+        return buckets_.emplace(board, counts).first->second;
+    }
+
+    void move_player(Conn& c, const std::string& board, Buckets& counts, long bucket, int delta) {
+        c.query("INSERT INTO score_buckets (board, bucket, players) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT (board, bucket) DO UPDATE SET players = score_buckets.players + excluded.players")
+            .bind(board, bucket, delta)
+            .run();
+        counts[std::size_t(bucket)] += delta;
+        undo_.push_back([this, board, bucket, delta] {
+            auto it = buckets_.find(board);
+            if (it != buckets_.end()) it->second[std::size_t(bucket)] -= delta;
+        });
+    }
+
+    static std::optional<std::string> token_player(Conn& c, const std::string& token_hash, Seconds now) {
+        auto q = c.query("SELECT player_id FROM sessions WHERE token_hash = ?1 AND expires_at > ?2");
+        q.bind(token_hash, now);
+        if (!q.next()) return std::nullopt;
+        return q.text(0);
+    }
+
+    // Counts one post in the token's current minute; false past the limit
+    // (the job is then rolled back, so the refused post counts for nothing).
+    static bool count_post(Conn& c, const std::string& token_hash, const PostLimit& limit, Seconds now) {
+        auto q = c.query(
+            "INSERT INTO post_windows (token_hash, kind, window_start, posts) VALUES (?1, ?2, ?3, 1) "
+            "ON CONFLICT (token_hash, kind) DO UPDATE SET "
+            "posts = CASE WHEN post_windows.window_start = excluded.window_start THEN post_windows.posts + 1 ELSE 1 END, "
+            "window_start = excluded.window_start RETURNING posts");
+        q.bind(token_hash, limit.kind, now - now % 60);
+        long posts = q.next() ? long(q.i64(0)) : 0;
+        q.run();
+        return posts <= limit.per_minute;
+    }
+
+    static long above_in_bucket(Conn& c, const std::string& board, long bucket, double score) {
+        auto q = c.query("SELECT COUNT(*) FROM scores WHERE board = ?1 AND score > ?2 AND score < ?3");
+        q.bind(board, score, double(bucket + 1));
+        return q.next() ? long(q.i64(0)) : 0;
+    }
+
+    static std::vector<Row> collect(Query& q) {
+        std::vector<Row> rows;
+        while (q.next()) rows.push_back({q.text(0), q.text(1), q.real(2)});
+        return rows;
+    }
+
+    static std::vector<Row> top_rows(Conn& c, const std::string& board, long n) {
+        auto q = c.query(
+            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
+            "WHERE s.board = ?1 ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT ?2");
+        q.bind(board, n);
+        return collect(q);
+    }
+
+    static std::vector<Row> rows_from(Conn& c, const std::string& board, const Cursor& at, long n) {
+        auto q = c.query(
+            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
+            "WHERE s.board = ?1 AND s.score < ?2 ORDER BY s.score DESC, s.achieved_at, s.player_id "
+            "LIMIT ?3 OFFSET ?4");
+        q.bind(board, double(at.bucket + 1), n, at.offset_in_bucket);
+        return collect(q);
+    }
+
+    // --- The top pages, served again while nothing changed them ------------
+    //
+    // Changes committed to a board (a better best, a new player) are
+    // numbered from one counter. A top page is read at a number taken before
+    // its snapshot, so every change it may lack carries a later number.
+    // Served again, it still holds while none of the later changes is a new
+    // player or a best at or above its last score; a page shorter than asked
+    // for is changed by any change. When a page must be read afresh, one
+    // reader does it and those who came meanwhile take its result, which is
+    // as new as what they asked for.
+
+    struct Change {
+        std::uint64_t number;
+        double score;
+        bool new_player;
+    };
+    struct CachedTop {
+        std::uint64_t number;
+        PagePtr page;
+        bool short_page;
+    };
+    struct Board {
+        std::uint64_t number = 0;
+        std::deque<Change> changes;          // the latest ones, oldest first
+        std::map<long, CachedTop> pages;     // by length
+        std::map<long, std::uint64_t> reading;  // lengths being read afresh, at which number
+    };
+    static constexpr std::size_t kChangesKept = 4096;
+
+    Board& board_state(const std::string& board) {
+        auto it = boards_.find(board);
+        if (it != boards_.end()) return it->second;
+        if (boards_.size() >= kBoardsKept) boards_.clear();
+        Board& b = boards_[board];
+        b.number = ++epoch_;
+        return b;
+    }
+
+    void note_change(const std::string& board, Change c) {
+        std::lock_guard lock(tops_mutex_);
+        Board& b = board_state(board);
+        c.number = b.number = ++epoch_;
+        b.changes.push_back(c);
+        if (b.changes.size() > kChangesKept) b.changes.pop_front();
+    }
+
+    void forget_tops() {
+        std::lock_guard lock(tops_mutex_);
+        for (auto& [name, b] : boards_) {
+            b.pages.clear();
+            b.changes.clear();
+            b.number = ++epoch_;
+        }
+    }
+
+    // True when no change after the page's number can alter it.
+    static bool still_holds(const Board& b, const CachedTop& t) {
+        if (t.number == b.number) return true;
+        if (b.changes.empty() || b.changes.front().number > t.number + 1) return false;
+        double last = t.page->entries.empty() ? -1 : t.page->entries.back().score;
+        for (auto it = b.changes.rbegin(); it != b.changes.rend() && it->number > t.number; ++it)
+            if (t.short_page || it->new_player || it->score >= last) return false;
+        return true;
+    }
+
+    PagePtr top_page(const std::string& board, long n) {
+        std::unique_lock lock(tops_mutex_);
+        const std::uint64_t asked_at = board_state(board).number;
+        for (;;) {
+            Board& b = board_state(board);
+            auto it = b.pages.find(n);
+            if (it != b.pages.end()) {
+                if (still_holds(b, it->second)) {
+                    it->second.number = b.number;
+                    return it->second.page;
+                }
+                if (it->second.number >= asked_at) return it->second.page;
+            }
+            auto r = b.reading.find(n);
+            if (r == b.reading.end() || r->second < asked_at) break;
+            tops_cv_.wait(lock);
+        }
+        const std::uint64_t number = board_state(board).number;
+        board_state(board).reading[n] = number;
+        lock.unlock();
+        PagePtr page;
+        try {
+            page = read_top(board, n);
+        } catch (...) {
+            done_reading(board, n, number, nullptr);
+            throw;
+        }
+        done_reading(board, n, number, page);
+        return page;
+    }
+
+    void done_reading(const std::string& board, long n, std::uint64_t number, const PagePtr& page) {
+        {
+            std::lock_guard lock(tops_mutex_);
+            Board& b = board_state(board);
+            auto r = b.reading.find(n);
+            if (r != b.reading.end() && r->second == number) b.reading.erase(r);
+            auto it = b.pages.find(n);
+            if (page && (it == b.pages.end() || it->second.number < number)) {
+                if (b.pages.size() >= 8) b.pages.clear();
+                b.pages[n] = {number, page, long(page->entries.size()) < n};
+            }
+        }
+        tops_cv_.notify_all();
+    }
+
+    PagePtr read_top(const std::string& board, long n) {
+        auto page = std::make_shared<Page>();
+        auto r = reader();
+        Txn t(*r, "BEGIN");
+        auto q = r->query("SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE board = ?1");
+        q.bind(board);
+        if (q.next()) page->count = long(q.i64(0));
+        page->entries = rank_rows(top_rows(*r, board, n), 1, 1);
+        t.commit();
+        return page;
+    }
+
+    // --- Readers, ownership and the schema ----------------------------------------
+
     struct ReaderDeleter {
         SqliteStore* store;
         void operator()(Conn* c) const { store->give_back(c); }
@@ -351,8 +553,20 @@ private:
         pool_cv_.notify_one();
     }
 
+    // The counts kept in memory are only right while no other process
+    // writes the file, so one service process owns it.
+    static int take_ownership(const std::string& path) {
+        std::string lock_path = path + ".owner";
+        int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) throw std::runtime_error("cannot open " + lock_path);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            throw std::runtime_error(path + " is in use by another quorl-service");
+        }
+        return fd;
+    }
+
     void migrate() {
-        std::lock_guard lock(write_mutex_);
         Txn t(writer_, "BEGIN IMMEDIATE");
         writer_.exec(
             "CREATE TABLE IF NOT EXISTS schema_migrations "
@@ -372,104 +586,28 @@ private:
         t.commit();
     }
 
-    std::optional<std::string> token_player(const std::string& token_hash, Seconds now) {
-        auto q = writer_.query("SELECT player_id FROM sessions WHERE token_hash = ?1 AND expires_at > ?2");
-        q.bind(token_hash, now);
-        if (!q.next()) return std::nullopt;
-        return q.text(0);
-    }
-
-    // Counts one post in the token's current minute; false past the limit
-    // (the caller then rolls back, so the refused post counts for nothing).
-    bool count_post(const std::string& token_hash, const PostLimit& limit, Seconds now) {
-        auto q = writer_.query(
-            "INSERT INTO post_windows (token_hash, kind, window_start, posts) VALUES (?1, ?2, ?3, 1) "
-            "ON CONFLICT (token_hash, kind) DO UPDATE SET "
-            "posts = CASE WHEN post_windows.window_start = excluded.window_start THEN post_windows.posts + 1 ELSE 1 END, "
-            "window_start = excluded.window_start RETURNING posts");
-        q.bind(token_hash, limit.kind, now - now % 60);
-        long posts = q.next() ? long(q.i64(0)) : 0;
-        q.run();
-        return posts <= limit.per_minute;
-    }
-
-    void add_to_bucket(const std::string& board, long bucket, int delta) {
-        writer_.query(
-                   "INSERT INTO score_buckets (board, bucket, players) VALUES (?1, ?2, ?3) "
-                   "ON CONFLICT (board, bucket) DO UPDATE SET players = score_buckets.players + excluded.players")
-            .bind(board, bucket, delta)
-            .run();
-    }
-
-    static long above_in_bucket(Conn& c, const std::string& board, long bucket, double score) {
-        auto q = c.query("SELECT COUNT(*) FROM scores WHERE board = ?1 AND score > ?2 AND score < ?3");
-        q.bind(board, score, double(bucket + 1));
-        return q.next() ? long(q.i64(0)) : 0;
-    }
-
-    static long rank_of(Conn& c, const std::string& board, double score) {
-        long bucket = bucket_of(score);
-        long above = 0;
-        {
-            auto q = c.query("SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE board = ?1 AND bucket > ?2");
-            q.bind(board, bucket);
-            if (q.next()) above = long(q.i64(0));
-        }
-        return 1 + above + above_in_bucket(c, board, bucket, score);
-    }
-
-    static std::vector<Row> collect(Query& q) {
-        std::vector<Row> rows;
-        while (q.next()) rows.push_back({q.text(0), q.text(1), q.real(2)});
-        return rows;
-    }
-
-    static std::vector<Row> top_rows(Conn& c, const std::string& board, long n) {
-        auto q = c.query(
-            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
-            "WHERE s.board = ?1 ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT ?2");
-        q.bind(board, n);
-        return collect(q);
-    }
-
-    static std::vector<Row> rows_from(Conn& c, const std::string& board, const Cursor& at, long n) {
-        auto q = c.query(
-            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
-            "WHERE s.board = ?1 AND s.score < ?2 ORDER BY s.score DESC, s.achieved_at, s.player_id "
-            "LIMIT ?3 OFFSET ?4");
-        q.bind(board, double(at.bucket + 1), n, at.offset_in_bucket);
-        return collect(q);
-    }
-
-    void maybe_checkpoint_hint() { writes_since_checkpoint_.fetch_add(1, std::memory_order_relaxed); }
-
-    // SQLite's own checkpoints run at commits but give up while readers hold
-    // old pages, and under steady load some reader always does. Every few
-    // seconds this one takes the write lock and truncates the WAL as far as
-    // the readers allow, without waiting for them.
-    void checkpoint_loop() {
-        std::unique_lock lock(stop_mutex_);
-        while (!stop_cv_.wait_for(lock, kCheckpointEvery, [&] { return stopping_; })) {
-            if (writes_since_checkpoint_.exchange(0) == 0) continue;
-            std::lock_guard write(write_mutex_);
-            sqlite3_busy_timeout(writer_.db(), 0);
-            sqlite3_wal_checkpoint_v2(writer_.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-            sqlite3_busy_timeout(writer_.db(), 5000);
-        }
-    }
-
     std::string path_;
-    std::mutex write_mutex_;
+    int lock_fd_;
     Conn writer_;
+    // Only the writer thread touches these two.
+    std::unordered_map<std::string, Buckets> buckets_;
+    std::vector<std::function<void()>> undo_;
+
+    std::mutex queue_mutex_;
+    std::condition_variable queue_cv_;
+    std::deque<Job*> queue_;
+    bool stopping_ = false;
+    std::thread writer_thread_;
+
+    std::mutex tops_mutex_;
+    std::condition_variable tops_cv_;
+    std::unordered_map<std::string, Board> boards_;
+    std::uint64_t epoch_ = 0;
+
     std::mutex pool_mutex_;
     std::condition_variable pool_cv_;
     std::vector<std::unique_ptr<Conn>> idle_;
     int opened_ = 0;
-    std::atomic<long> writes_since_checkpoint_{0};
-    std::mutex stop_mutex_;
-    std::condition_variable stop_cv_;
-    bool stopping_ = false;
-    std::thread checkpointer_;
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ struct Page {
     long count = 0;  // players on the board
     std::vector<Entry> entries;
 };
+// Pages are shared: a store may hand out the same one while it holds.
+using PagePtr = std::shared_ptr<const Page>;
 
 // How many posts of one kind a token may make per minute.
 struct PostLimit {
@@ -69,7 +71,7 @@ public:
     virtual Posted post_score(const std::string& token_hash, const std::string& board, double score,
                               Seconds now, const PostLimit& limit) = 0;
     // Positions first..last, best first; equal scores share a rank.
-    virtual Page entries(const std::string& board, long first, long last) = 0;
+    virtual PagePtr entries(const std::string& board, long first, long last) = 0;
     // An event with a token counts against its limit; without one it does not.
     virtual Outcome add_event(const std::optional<std::string>& token_hash, const EventIn& e,
                               Seconds now, const PostLimit& limit) = 0;
@@ -90,6 +92,7 @@ std::unique_ptr<Store> open_postgres_store(const std::string& url, int connectio
 // players of the buckets above plus the few above it in its own bucket, never
 // a count of every row above.
 inline long bucket_of(double score) { return static_cast<long>(score); }
+inline constexpr long kScoreBucketMax = 2100;
 
 struct BucketCount {
     long bucket = 0;

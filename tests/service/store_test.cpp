@@ -64,7 +64,7 @@ TEST_P(StoreTest, SessionsEndAndExpire) {
     store_->end_session(u);
     EXPECT_FALSE(store_->session_player(u, kNow));
     EXPECT_EQ(post(u, 10).outcome, Outcome::Unauthorized);
-    EXPECT_EQ(store_->entries(kBoard, 1, 100).count, 0);
+    EXPECT_EQ(store_->entries(kBoard, 1, 100)->count, 0);
 }
 
 TEST_P(StoreTest, TheBestScoreIsKept) {
@@ -78,7 +78,7 @@ TEST_P(StoreTest, TheBestScoreIsKept) {
         EXPECT_EQ(p.best, c.best) << c.score;
         EXPECT_EQ(p.rank, 1);
     }
-    Page page = store_->entries(kBoard, 1, 100);
+    const Page page = *store_->entries(kBoard, 1, 100);
     ASSERT_EQ(page.entries.size(), 1u);
     EXPECT_EQ(page.entries[0].score, 2100);
 }
@@ -86,7 +86,7 @@ TEST_P(StoreTest, TheBestScoreIsKept) {
 TEST_P(StoreTest, EqualScoresShareARank) {
     const double scores[] = {42.5, 50, 42.5, 30};
     for (int i = 0; i < 4; ++i) post(sign_in("d" + std::to_string(i), "P" + std::to_string(i)), scores[i], kNow + i);
-    Page page = store_->entries(kBoard, 1, 100);
+    const Page page = *store_->entries(kBoard, 1, 100);
     EXPECT_EQ(page.count, 4);
     std::vector<long> ranks;
     std::vector<double> got;
@@ -114,7 +114,7 @@ TEST_P(StoreTest, PositionsOfTwoHundredFiftyPlayers) {
         long first, last;
     };
     for (Window w : {Window{1, 100}, Window{101, 200}, Window{151, 250}, Window{240, 260}, Window{250, 250}}) {
-        Page page = store_->entries(kBoard, w.first, w.last);
+        const Page page = *store_->entries(kBoard, w.first, w.last);
         EXPECT_EQ(page.count, 250);
         long expect = std::min(w.last, 250L) - w.first + 1;
         ASSERT_EQ(long(page.entries.size()), expect) << w.first;
@@ -124,8 +124,35 @@ TEST_P(StoreTest, PositionsOfTwoHundredFiftyPlayers) {
             EXPECT_EQ(e.rank, rank_of(e.score)) << "position " << w.first + i;
         }
     }
-    EXPECT_TRUE(store_->entries(kBoard, 251, 300).entries.empty());
-    EXPECT_TRUE(store_->entries("EmptyBoard", 1, 100).entries.empty());
+    EXPECT_TRUE(store_->entries(kBoard, 251, 300)->entries.empty());
+    EXPECT_TRUE(store_->entries("EmptyBoard", 1, 100)->entries.empty());
+}
+
+// Pages read again between posts, renames and sign-ins: each read shows
+// every change made before it (SQLite serves unchanged pages again).
+TEST_P(StoreTest, TopPagesFollowEveryChange) {
+    std::string a = sign_in("a", "A"), b = sign_in("b", "B"), c = sign_in("c", "C");
+    post(a, 30, kNow), post(b, 20, kNow + 1), post(c, 10, kNow + 2);
+    auto names = [&](long n) {
+        std::string out;
+        const Page page = *store_->entries(kBoard, 1, n);
+        for (const auto& e : page.entries) out += e.name + std::to_string(long(e.score)) + " ";
+        return out + "/" + std::to_string(page.count);
+    };
+    EXPECT_EQ(names(2), "A30 B20 /3");
+    post(c, 15, kNow + 3);  // below the page: the same page holds
+    EXPECT_EQ(names(2), "A30 B20 /3");
+    post(c, 25, kNow + 4);  // into the page
+    EXPECT_EQ(names(2), "A30 C25 /3");
+    EXPECT_EQ(names(3), "A30 C25 B20 /3");
+    post(sign_in("d", "D"), 1, kNow + 5);  // a new player changes the count
+    EXPECT_EQ(names(2), "A30 C25 /4");
+    store_->rename(a, "Ada", kNow);
+    EXPECT_EQ(names(2), "Ada30 C25 /4");
+    sign_in("c", "Chidi");
+    EXPECT_EQ(names(2), "Ada30 Chidi25 /4");
+    post(b, 99, kNow + 6);
+    EXPECT_EQ(names(2), "B99 Ada30 /4");
 }
 
 TEST_P(StoreTest, AFloodOfPostsIsRefusedAndChangesNothing) {
@@ -133,7 +160,7 @@ TEST_P(StoreTest, AFloodOfPostsIsRefusedAndChangesNothing) {
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(post(t, i).outcome, Outcome::Done);
     Posted refused = post(t, 2000);
     EXPECT_EQ(refused.outcome, Outcome::RateLimited);
-    EXPECT_EQ(store_->entries(kBoard, 1, 1).entries.at(0).score, 10);
+    EXPECT_EQ(store_->entries(kBoard, 1, 1)->entries.at(0).score, 10);
     // Refused posts do not count: the next minute has its ten again.
     for (int i = 0; i < 10; ++i) EXPECT_EQ(post(t, 11 + i, kNow + 60).outcome, Outcome::Done);
     EXPECT_EQ(post(t, 99, kNow + 61).outcome, Outcome::RateLimited);
@@ -180,7 +207,7 @@ TEST_P(StoreTest, ConcurrentPostsNeverLoseTheHigherScore) {
         });
     }
     for (auto& t : threads) t.join();
-    Page page = store_->entries(kBoard, 1, 100);
+    const Page page = *store_->entries(kBoard, 1, 100);
     EXPECT_EQ(page.count, 9);
     ASSERT_FALSE(page.entries.empty());
     EXPECT_EQ(page.entries[0].name, "Ada");

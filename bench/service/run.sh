@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The studio service under load, on this machine, in one run:
+#   bench/service/run.sh [BUILD_DIR] [SECONDS]
+# For SQLite and PostgreSQL, with 10,000 and 1,000,000 players: wrk at 64
+# connections for the top-100 read, score posts and an 80/20 mix, beside the
+# same HTTP server answering a fixed body. Prints a Markdown table.
+# Long (several minutes): it is not part of CI.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+secs="${2:-10}"
+work="$(mktemp -d /tmp/quorl-bench-XXXXXX)"
+chmod 755 "$work"
+pids=()
+pg_dir="$work/pg"
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  "$root/tests/service/pg_scratch.sh" stop "$pg_dir"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+wait_port() { for _ in $(seq 200); do (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return 0; sleep 0.05; done; return 1; }
+
+# wrk's own threads take 4 cores; the service gets one thread per connection.
+load() {  # load MODE PORT TOKENS
+  MODE="$1" TOKENS="$3" wrk -t4 -c64 -d"${secs}s" --timeout 5s -s "$here/load.lua" "http://127.0.0.1:$2" |
+    grep '^RESULT' | sed 's/^RESULT //'
+}
+row() {  # row STORE PLAYERS LOAD "rps=.. p50=.. p99=.. errors=.."
+  eval "$4"
+  printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$rps" "$p50" "$p99" "$errors"
+}
+
+echo "| store | players | load | requests/s | p50 ms | p99 ms | errors |"
+echo "| --- | --- | --- | --- | --- | --- | --- |"
+
+port=$(free_port)
+"$build/bench/quorl-service-floor" "$port" 128 >/dev/null & pids+=($!)
+wait_port "$port"
+row "floor: fixed body" "-" "GET" "$(load floor "$port" /dev/null)"
+kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
+
+pg_url=$("$root/tests/service/pg_scratch.sh" start "$pg_dir" "$(free_port)" \
+  synchronous_commit=off shared_buffers=512MB max_wal_size=4GB)
+
+for players in 10000 1000000; do
+  for store in sqlite postgres; do
+    tokens="$work/tokens-$store-$players"
+    if [ "$store" = sqlite ]; then
+      data="$work/sqlite-$players"
+      "$build/bench/quorl-service-seed" --data "$data" --players "$players" --sessions 100000 --tokens "$tokens" >/dev/null
+      where=(--data "$data")
+    else
+      db="bench_$players"
+      psql -q "$pg_url" -c "CREATE DATABASE $db" >/dev/null
+      url="${pg_url%/*}/$db"
+      "$build/bench/quorl-service-seed" --database "$url" --players "$players" --sessions 100000 --tokens "$tokens" >/dev/null
+      where=(--database "$url")
+    fi
+    port=$(free_port)
+    "$build/service/quorl-service" "${where[@]}" --port "$port" --threads 128 >/dev/null & pids+=($!)
+    wait_port "$port"
+    for mode in read post mixed; do
+      row "$store" "$players" "$mode" "$(load "$mode" "$port" "$tokens")"
+    done
+    kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
+  done
+done
