@@ -18,6 +18,7 @@ struct ArtIds {
     ImageId category_row, category_icons, category_medals, category_play, category_unlock;
     ImageId diff_choice, btn_start, rate_panel;
     ImageId notice_shade, notice_card;
+    ImageId logo_small, form_field, form_selector, button_plain, card_signs;
 };
 
 // Built once, on first use.
