@@ -44,8 +44,8 @@ def form_field():
 
 def chevron(cx, cy, left):
     d = -1 if left else 1
-    return path("M %s %s L %s %s L %s %s" % (cx - 3.5 * d, cy - 8, cx + 4.5 * d, cy, cx - 3.5 * d, cy + 8),
-                "none", stroke(WHITE, 5))
+    return path("M %s %s L %s %s L %s %s" % (cx - 3 * d, cy - 7, cx + 4 * d, cy, cx - 3 * d, cy + 7),
+                "none", stroke(WHITE, 4.5))
 
 
 def form_selector():
@@ -55,9 +55,9 @@ def form_selector():
     defs = [vgrad("arrow", "#1FAADC", "#0092C4")]
     body = []
     field_box(body)
-    for cx, left in ((22, True), (FIELD_W - 22, False)):
-        body.append(circle(cx, 39, 15, "#006E94"))
-        body.append(circle(cx, 37, 15, "url(#arrow)"))
+    for cx, left in ((19, True), (FIELD_W - 19, False)):
+        body.append(circle(cx, 39, 13, "#006E94"))
+        body.append(circle(cx, 37, 13, "url(#arrow)"))
         body.append(chevron(cx, 37, left))
     return svg(FIELD_W, FIELD_H, body, defs)
 
