@@ -95,7 +95,7 @@ void ModeTitle::draw_world(Canvas& c) {
                 {Font::Regular, 24, rgb(0x2F5562), Align::Center, false, 540, 32});
     // Who plays online, under the panel, once the game service knows them.
     const GameState& s = gs();
-    if (s.online != 1) return;
+    if (s.online != 1 && !game().platform.game->signed_in()) return;
     std::string who = "Signed in as " + s.name;
     double half = game().measure.text_width(who, Font::Regular, 26) / 2 + 40;
     c.fill_round_rect(x + 320 - half, y + 444, x + 320 + half, y + 496, 26, rgb(0xE5F8FF));

@@ -11,9 +11,12 @@
 
 #include "app/driver.h"
 #include "app/game_art.h"
+#include "app/player_name.h"
 #include "app/save_file.h"
 #include "platform/desktop/desktop_net.h"
+#include "platform/sdl/desktop_dialogs.h"
 #include "platform/sdl/sdl_image_store.h"
+#include "platform/sdl/sign_in_card.h"
 #include "platform/sdl/window_place.h"
 
 namespace quorl {
@@ -23,10 +26,8 @@ namespace {
 // The launcher entry's name without ".desktop", the same as the AppStream id.
 constexpr const char* kDesktopId = "ng.quorlstudio.quiz";
 
-class DesktopServices final : public TimeSource, public Log, public Display {
+class DesktopServices final : public Log, public Display {
 public:
-    DateTime now() override { return local_now(); }
-    std::uint64_t seed_ticks() override { return SDL_GetPerformanceCounter(); }
     void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     std::pair<int, int> size() override {
         SDL_DisplayMode mode;
@@ -98,7 +99,8 @@ public:
         services_.recording = false;
         services_.log_echo = nullptr;
         services_.attach(platform_);
-        platform_.clock = &desktop_;
+        // The clock stays the scripted one, which is the machine's own until
+        // a script's `service clock` line moves it (to show the reminder).
         platform_.log = &desktop_;
         platform_.display = &desktop_;
         // What saves killed part-way in earlier runs left behind.
@@ -110,12 +112,14 @@ public:
         platform_.audio = audio_.get();
         game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);
         attach_network(o.data_dir);
+        attach_dialogs();
         if (o.seed) game_->rng.fix_seed(*o.seed);
         game_->start();
     }
 
     ~DesktopShell() override {
         if (place_) place_->save(storage_);
+        modals_.reset();
         canvas_.reset();
         game_.reset();
         net_.reset();
@@ -151,6 +155,7 @@ public:
         render(input);
         net_->pump();
         game_->deliver_replies();
+        watch_sign_in();
     }
 
     // Polls the window; false once it is closed.
@@ -189,6 +194,28 @@ private:
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
         net_->attach(platform_);
         net_->game_service().resume();
+    }
+
+    // The text input and message box are cards in the window.
+    void attach_dialogs() {
+        if (!renderer_) return;
+        const ArtIds& art = art_ids();
+        modals_ = std::make_unique<ModalLayer>(window_, renderer_, fonts_,
+                                               ModalArt{art.button_small, art.button_plain, art.card_signs});
+        dialogs_ = std::make_unique<DesktopDialogs>(*modals_, services_.replies, kMaxNameChars);
+        platform_.dialogs = dialogs_.get();
+    }
+
+    // The game service asked for the player's name: the sign-in card opens,
+    // offering the name the game already knows them by.
+    void watch_sign_in() {
+        DesktopGameService& service = net_->game_service();
+        if (!service.sign_in_wanted() || !modals_) return;
+        service.clear_sign_in_wanted();
+        const std::string& known = game_->state.name;
+        std::string pick = known == "Guest" ? "" : kept_name(known);
+        modals_->open(std::make_unique<SignInCard>(service, pick, kMaxNameChars,
+                                                   [](const std::string& typed) { return kept_name(typed); }));
     }
 
     void open_window(const DesktopOptions& o) {
@@ -236,15 +263,28 @@ private:
         return std::min(w / 768.0, h / 1280.0);
     }
 
+    // A card has the keyboard and the pointer while it is open. A press the
+    // game already had ends away from every control, so that nothing acts.
+    bool card_takes(const SDL_Event& e) {
+        if (!modals_ || !modals_->take(e)) return false;
+        if (e.type == SDL_MOUSEBUTTONUP && game_press_) {
+            game_press_ = false;
+            pointer_.events.push_back({false, -10000, -10000});
+        }
+        return true;
+    }
+
     void handle(const SDL_Event& e) {
+        if (card_takes(e)) return;
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touches also arrive as their own finger events.
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    pointer_.events.push_back({e.type == SDL_MOUSEBUTTONDOWN, double(e.button.x),
-                                               double(e.button.y)});
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    game_press_ = e.type == SDL_MOUSEBUTTONDOWN;
+                    pointer_.events.push_back({game_press_, double(e.button.x), double(e.button.y)});
+                }
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && pointer_.events.empty())
@@ -326,6 +366,13 @@ private:
         canvas_->set_scale(output_scale());
     }
 
+    // Every card is drawn here, over the game's frame.
+    void draw_cards() {
+        if (!modals_) return;
+        modals_->step();
+        modals_->draw(*canvas_);
+    }
+
     void render(const InputFrame& input) {
         follow_output();
         // The clear paints the bars: it covers the whole output whatever the
@@ -339,6 +386,7 @@ private:
         SDL_RenderFillRect(renderer_, &design);
         canvas_->begin_frame();
         game_->run_frame(input, *canvas_);
+        draw_cards();
         SDL_RenderPresent(renderer_);
         if (!first_presented_) {
             first_presented_ = true;
@@ -363,7 +411,10 @@ private:
     // Outlives the network clients: their thread decodes pictures into it.
     SdlImageStore images_;
     std::unique_ptr<DesktopNet> net_;
+    std::unique_ptr<ModalLayer> modals_;
+    std::unique_ptr<DesktopDialogs> dialogs_;
     PointerQueue pointer_;
+    bool game_press_ = false;
     SDL_FingerID finger_id_ = -1;
     Uint64 next_tick_ = 0;
     bool quit_ = false;

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Online play in a real window with the mouse and keyboard alone, on a fresh
+# data folder: the game under Xvfb with the studio service in its own
+# process, xdotool clicking and typing as a player would, and the driver's
+# `live` lines letting the window's own input play while its dumps report.
+#   1. "Play Online" opens the sign-in card; a name typed there signs in.
+#   2. "Play Online" again leads to Main, online.
+#   3. A run of Football ends on Results, which shows "Leaderboard"; it opens
+#      the leaderboard page, and headless Chromium finds the player and the
+#      score on it.
+#   4. The name form (menu, "Profile") takes a new name through the text
+#      input card, and "Continue" leads to Main.
+#   5. Started again, the game is online as soon as Mode shows.
+# Usage: tests/e2e/online.sh [BINARY] [SCREENSHOT_DIR]
+#   (needs xvfb, xdotool and chromium)
+set -euo pipefail
+bin=$(realpath "${1:-$(dirname "$0")/../../build/quorl-quiz}")
+shots=${2:-}
+[ -n "$shots" ] && mkdir -p "$shots" && shots=$(realpath "$shots")
+chromium=${QUORL_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
+for tool in Xvfb xdotool "$chromium"; do
+  command -v "$tool" >/dev/null || { echo "online.sh: $tool is needed (tools/install-deps.sh)" >&2; exit 1; }
+done
+work=$(mktemp -d /tmp/quorl-online.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The links the game opens land in a file instead of a browser.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+unset SDL_VIDEODRIVER
+
+run=0
+start_game() {
+  run=$((run + 1))
+  rm -f "$work/script"
+  mkfifo "$work/script"
+  : >"$work/out"
+  SDL_AUDIODRIVER=dummy "$bin" --data-dir "$work/data" --seed 7 --window 480x800 \
+    --script "$work/script" >"$work/out" 2>"$work/err.$run" &
+  game=$!
+  pids+=($game)
+  exec 4>"$work/script"
+  n=0
+  say "until-screen Mode"
+  win=$(xdotool search --sync --name "Quorl Quiz" | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+}
+stop_game() {
+  exec 4>&-
+  wait "$game"
+}
+say() { printf '%s\n' "$@" >&4; }
+
+line() {
+  for _ in $(seq 600); do
+    if [ "$(wc -l <"$work/out")" -ge "$1" ]; then last=$(sed -n "${1}p" "$work/out"); return; fi
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "online.sh: no line $1 from the game; its errors:" >&2
+  cat "$work/err.$run" >&2
+  exit 1
+}
+field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$1" "$2"; }
+expect() {
+  if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, not $3" >&2; cat "$work/err.$run" >&2; exit 1; fi
+  echo "ok: $1"
+}
+
+to_window() {
+  python3 -c "
+s = min($WIDTH / 768, $HEIGHT / 1280)
+print(int($X + ($WIDTH - 768 * s) / 2 + $1 * s), int($Y + ($HEIGHT - 1280 * s) / 2 + $2 * s))"
+}
+click() {
+  xdotool mousemove $(to_window "$1" "$2") mousedown 1
+  sleep 0.12
+  xdotool mouseup 1
+  sleep "${3:-0.35}"
+}
+live() { say "dump state" "live $1"; n=$((n + 1)); line "$n"; }
+state() { say "dump state"; n=$((n + 1)); line "$n"; }
+entities() { say "dump entities"; n=$((n + 1)); line "$n"; }
+shot() { if [ -n "$shots" ]; then say "screenshot $shots/$1.png"; fi; }
+# Plays frames on the window until a state field holds a value (10 s at most).
+wait_for() {
+  for _ in $(seq 40); do
+    live 15
+    state
+    [ "$(field "$last" "$1")" = "$2" ] && return
+  done
+  echo "FAIL: $1 never became $2 (last: $(field "$last" "$1"))" >&2
+  cat "$work/err.$run" >&2
+  exit 1
+}
+
+# --- 1, 2: signing in. Each stretch of `live` frames is started first, the
+# mouse and keyboard act while it runs, and `state` waits for its end.
+start_game
+live 90
+click 384 744 0.6  # Play Online
+state
+expect "Play Online without a player stays on Mode" "$(field "$last" screen)" Mode
+shot signin_card
+live 120
+xdotool type --delay 40 "Ada Obi"
+state
+shot signin_typed
+live 30
+xdotool key Return
+wait_for name "Ada Obi"
+expect "the sign-in named the player, still on Mode" "$(field "$last" online)/$(field "$last" screen)" 0.0/Mode
+live 30
+state
+shot mode_signed_in
+live 60
+click 384 744 0.6  # Play Online, signed in now
+wait_for screen Main
+expect "signed in, Play Online plays online" "$(field "$last" online)" 1.0
+
+# --- 3: a Hard run (30 seconds at most), Results and the leaderboard
+live 240
+click 384 524 0.6   # Play
+click 693 372 0.6   # Football
+click 384 685 0.4   # Hard
+click 384 880 0.6   # Start
+state
+expect "the run starts" "$(field "$last" screen)" Quiz
+live 2100
+for _ in $(seq 110); do click 384 732 0.18; done  # the first answer, every time
+state
+expect "the run ends on Results" "$(field "$last" screen)" Results
+total=$(field "$last" totalpts)
+live 40
+entities
+leader=$(python3 -c "
+import json, sys
+e = [x for x in json.loads(sys.argv[1]) if x['kind'] == 'BtnResultLeader'][0]
+print(e['visible'], e['fields']['text'])" "$last")
+expect "Results shows the leaderboard button" "$leader" "True Leaderboard"
+shot results_leaderboard
+live 60
+click 384 950 0.6  # Leaderboard
+state
+for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+url=$(head -1 "$work/opened" 2>/dev/null || true)
+case "$url" in
+  http://127.0.0.1:*/leaderboards/*) echo "ok: Leaderboard opens $url" ;;
+  *) echo "FAIL: Leaderboard opened '$url'" >&2; exit 1 ;;
+esac
+flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+       --disable-component-update --disable-sync --user-data-dir="$work/chromium")
+[ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
+dom=$("$chromium" "${flags[@]}" --dump-dom "$url" 2>/dev/null)
+score=$(python3 -c "
+import sys; v = float(sys.argv[1]); print('%.0f' % v if v == int(v) else '%.2f' % v)" "$total")
+python3 - "$dom" "$score" <<'EOF'
+import re, sys
+dom, score = sys.argv[1], sys.argv[2]
+rows = re.findall(r'<tr[^>]*>(.*?)</tr>', dom, re.S)
+mine = [r for r in rows if '<span>Ada Obi</span>' in r]
+if not mine or ('>%s</td>' % score) not in mine[0]:
+    sys.exit("FAIL: the leaderboard page has no row for Ada Obi with %s points" % score)
+print("ok: the leaderboard page lists Ada Obi with %s points" % score)
+EOF
+if [ -n "$shots" ]; then
+  "$chromium" "${flags[@]}" --window-size=800,700 --screenshot="$shots/leaderboard_page.png" "$url" >/dev/null 2>&1 || true
+fi
+
+# --- 4: the name form, from the menu
+live 120
+click 720 48 0.5    # the menu
+click 572 427 0.6   # Profile
+state
+expect "the menu's Profile opens the name form" "$(field "$last" screen)" Profile
+live 150
+click 384 370 0.6   # the name field
+xdotool type --delay 40 "Ada Obinna"
+state
+shot text_input_card
+live 90
+xdotool key Return
+sleep 0.3
+click 660 550 0.3   # Gender: the right arrow
+state
+shot name_form
+live 60
+click 384 900 0.6   # Continue
+wait_for screen Main
+expect "Continue keeps the typed name" "$(field "$last" name)" "Ada Obinna"
+entries=${url/\/leaderboards\//\/api\/v1\/leaderboards\/}/entries
+python3 - "$entries" <<'EOF'
+import json, sys, urllib.request
+names = [e["name"] for e in json.load(urllib.request.urlopen(sys.argv[1], timeout=10))["entries"]]
+if names != ["Ada Obinna"]:
+    sys.exit("FAIL: the service's board holds %r, not the new name" % names)
+print("ok: the service renamed the player")
+EOF
+stop_game
+expect "data.ini holds the new name" "$(grep '^name=' "$work/data/data.ini")" "name=Ada Obinna"
+
+# --- 5: started again, online at once
+start_game
+state
+s=$last
+expect "on Mode after the start" "$(field "$s" screen)" Mode
+expect "Mode is online at once" "$(field "$s" online)" 1.0
+expect "the name came back" "$(field "$s" name)" "Ada Obinna"
+live 20
+shot mode_online_again
+stop_game
+echo "online.sh: all checks passed"
