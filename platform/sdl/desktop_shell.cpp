@@ -14,6 +14,7 @@
 #include "app/player_name.h"
 #include "app/save_file.h"
 #include "platform/desktop/desktop_net.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "platform/sdl/desktop_dialogs.h"
 #include "platform/sdl/sdl_image_store.h"
 #include "platform/sdl/sign_in_card.h"
@@ -105,6 +106,7 @@ public:
         platform_.display = &desktop_;
         // What saves killed part-way in earlier runs left behind.
         storage_.remove_stale_temporaries(kSaveFile);
+        storage_.remove_stale_temporaries(kRemindersFile);
         platform_.storage = &storage_;
         platform_.content = &content_files_;
         open_window(o);
@@ -113,6 +115,9 @@ public:
         game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);
         attach_network(o.data_dir);
         attach_dialogs();
+        notifications_ = std::make_unique<DesktopNotifications>(storage_, services_, desktop_, services_.replies,
+                                                                libnotify_desk());
+        platform_.notifications = notifications_.get();
         if (o.seed) game_->rng.fix_seed(*o.seed);
         game_->start();
     }
@@ -154,6 +159,7 @@ public:
         pace();
         render(input);
         net_->pump();
+        notifications_->pump();
         game_->deliver_replies();
         watch_sign_in();
     }
@@ -412,6 +418,7 @@ private:
     SdlImageStore images_;
     std::unique_ptr<DesktopNet> net_;
     std::unique_ptr<ModalLayer> modals_;
+    std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<DesktopDialogs> dialogs_;
     PointerQueue pointer_;
     bool game_press_ = false;
