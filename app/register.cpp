@@ -8,6 +8,7 @@
 #include "quiz/results.h"
 #include "services/name_form.h"
 #include "services/sign_in.h"
+#include "ui/focus.h"
 #include "ui/main_menu.h"
 #include "ui/navigation.h"
 #include "ui/save_notice.h"
@@ -32,6 +33,7 @@ void register_all_kinds() {
     register_difficulty_kinds();
     register_rating_kinds();
     register_save_notice_kinds();
+    register_focus_kinds();
 }
 
 }  // namespace quorl

@@ -73,6 +73,10 @@ struct Window : ::testing::Test {
         shell = make_desktop_shell(o);
         ASSERT_TRUE(shell);
         while (shell->game().screen() != Screen::Mode) frames(1);
+        listen();
+    }
+    // The dialog's answers, heard by an entity of the screen.
+    void listen() {
         probe = static_cast<Probe*>(shell->game().adopt(std::make_unique<Probe>(), 0, 0));
         probe->reply_hook = [this](Probe&, const Reply& r) {
             if (r.channel == Channel::Dialog) answers.push_back(r.body);
@@ -83,8 +87,9 @@ struct Window : ::testing::Test {
         SDL_Quit();
         std::filesystem::remove_all(dir);
     }
+    // Frames on the window's own input, keys and all.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) shell->frame(InputFrame{});
+        for (int i = 0; i < n; ++i) shell->live_frame();
     }
     Game& game() { return shell->game(); }
 
@@ -97,7 +102,9 @@ struct Window : ::testing::Test {
 };
 
 TEST_F(Window, TheTextInputCardHasTheKeyboardAndAnswersWithItsId) {
-    game().state.backroom = Screen::Main;
+    game().switch_to(Screen::Categories);
+    frames(1);
+    listen();
     int id = game().platform.dialogs->text_input("Please Enter Your Name", "Bo");
     SDL_Event typed = text_event("lá");
     SDL_PushEvent(&typed);
@@ -107,23 +114,24 @@ TEST_F(Window, TheTextInputCardHasTheKeyboardAndAnswersWithItsId) {
     SDL_PushEvent(&more);
     press_key(SDLK_RETURN);
     frames(3);
-    EXPECT_EQ(game().screen(), Screen::Mode);
+    EXPECT_EQ(game().screen(), Screen::Categories);
+    EXPECT_FALSE(game().dialog_has_keyboard());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], (Json{{"id", id}, {"status", true}, {"text", "Boxl"}}));
 
     int second = game().platform.dialogs->text_input("Please Enter Your Name", "");
+    EXPECT_TRUE(game().dialog_has_keyboard());
     SDL_Event typed2 = text_event("Obi");
     SDL_PushEvent(&typed2);
-    press_key(SDLK_ESCAPE);
+    press_key(SDLK_ESCAPE);  // its key-up comes after the card has closed
     frames(3);
-    EXPECT_EQ(game().screen(), Screen::Mode);
+    EXPECT_EQ(game().screen(), Screen::Categories);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], (Json{{"id", second}, {"status", false}, {"text", "Obi"}}));
-    // With the card gone, Escape is the Back key again: Mode has no back
-    // target, so it stays, and nothing else answers.
+    // With the card gone, Escape is the Back key again.
     press_key(SDLK_ESCAPE);
     frames(2);
-    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(game().screen(), Screen::Main);
 }
 
 // With the service down, "Play Online" opens the sign-in card, the sign-in

@@ -51,6 +51,8 @@ public:
         : layer_(layer), replies_(replies), max_chars_(max_chars) {}
     int text_input(const std::string& prompt, const std::string& initial) override;
     void message(const std::string& text) override;
+    // Any card of the window, the sign-in's too.
+    bool has_keyboard() const override { return layer_.active(); }
 
 private:
     ModalLayer& layer_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <set>
 #include <glob.h>
 
 #include "app/driver.h"
@@ -18,6 +19,7 @@
 #include "platform/sdl/desktop_dialogs.h"
 #include "platform/sdl/sdl_image_store.h"
 #include "platform/sdl/sign_in_card.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_place.h"
 
 namespace quorl {
@@ -37,6 +39,15 @@ public:
     }
     bool windows_desktop() override { return false; }
     void set_window_size(int, int) override {}
+    // Full screen at the desktop's own resolution, so the picture letterboxes
+    // into it as into any window.
+    void toggle_full_screen() override {
+        if (!window) return;
+        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    SDL_Window* window = nullptr;
 };
 
 // The window's icon is the game's logo, drawn at the size a task bar asks
@@ -70,7 +81,6 @@ struct PointerQueue {
     std::deque<Event> events;
     double x = 0, y = 0;
     bool down = false;
-    bool back = false;
     double wheel = 0;
 
     InputFrame next() {
@@ -85,8 +95,6 @@ struct PointerQueue {
         }
         in.x = x, in.y = y;
         in.down = down;
-        in.back = back;
-        back = false;
         in.wheel = wheel;
         wheel = 0;
         return in;
@@ -171,7 +179,13 @@ public:
         return !quit_;
     }
 
-    void play_frame() { frame(pointer_.next()); }
+    // The player's input: the pointer's next transition and the next key,
+    // each taking a frame of its own.
+    void play_frame() {
+        InputFrame in = pointer_.next();
+        if (!keys_.empty()) in.key = keys_.front(), keys_.pop_front();
+        frame(in);
+    }
     bool live_frame() override {
         play_frame();
         return true;
@@ -249,6 +263,11 @@ private:
         window_ = SDL_CreateWindow("Quorl Quiz", x, y, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return;
+        desktop_.window = window_;
+        // SDL starts with text input on; left on, a desktop's input method
+        // would take the letters (A to D answer). A dialog typed into turns
+        // it on for its own time.
+        SDL_StopTextInput();
         set_window_icon(window_, content_.resolve("art/logo_game.svg"));
         if (remember) place_ = std::make_unique<WindowPlaceKeeper>(window_);
         if (saved && saved->maximized) SDL_MaximizeWindow(window_);
@@ -270,9 +289,14 @@ private:
     }
 
     // A card has the keyboard and the pointer while it is open. A press the
-    // game already had ends away from every control, so that nothing acts.
+    // game already had ends away from every control, so that nothing acts;
+    // a key that went down on a card comes up there too, even once the card
+    // has closed (Escape that cancels is no Back key after it).
     bool card_takes(const SDL_Event& e) {
-        if (!modals_ || !modals_->take(e)) return false;
+        if (!modals_) return false;
+        if (e.type == SDL_KEYUP && card_keys_.erase(e.key.keysym.scancode)) return true;
+        if (!modals_->take(e)) return false;
+        if (e.type == SDL_KEYDOWN) card_keys_.insert(e.key.keysym.scancode);
         if (e.type == SDL_MOUSEBUTTONUP && game_press_) {
             game_press_ = false;
             pointer_.events.push_back({false, -10000, -10000});
@@ -302,10 +326,9 @@ private:
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: finger(e.tfinger, e.type); break;
+            case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK)
-                    pointer_.back = true;
+                if (Key key = key_from_sdl(e.key); key != Key::None) keys_.push_back(key);
                 break;
             case SDL_WINDOWEVENT:
                 if (place_) place_->track();
@@ -422,6 +445,8 @@ private:
     std::unique_ptr<DesktopDialogs> dialogs_;
     PointerQueue pointer_;
     bool game_press_ = false;
+    std::set<SDL_Scancode> card_keys_;
+    std::deque<Key> keys_;
     SDL_FingerID finger_id_ = -1;
     Uint64 next_tick_ = 0;
     bool quit_ = false;

@@ -146,10 +146,7 @@ bool edit_field(TextEdit& t, const SDL_Event& e) {
 }
 
 ModalLayer::ModalLayer(SDL_Window* window, SDL_Renderer* renderer, TextMeasure& measure, ModalArt art)
-    : window_(window), renderer_(renderer), measure_(measure), art_(art) {
-    // The input method wakes only for a card's field.
-    SDL_StopTextInput();
-}
+    : window_(window), renderer_(renderer), measure_(measure), art_(art) {}
 
 ModalLayer::~ModalLayer() {
     if (text_input_) SDL_StopTextInput();
