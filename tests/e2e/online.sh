@@ -35,12 +35,12 @@ click 384 524 0.6   # Play
 click 693 372 0.6   # Football
 click 384 685 0.4   # Hard
 click 384 880 0.6   # Start
-state
-expect "the run starts" "$(field "$last" screen)" Quiz
+wait_for screen Quiz
+echo "ok: the run starts"
 live 2100
 for _ in $(seq 110); do click 384 732 0.18; done  # the first answer, every time
-state
-expect "the run ends on Results" "$(field "$last" screen)" Results
+wait_for screen Results
+echo "ok: the run ends on Results"
 total=$(field "$last" totalpts)
 live 40
 entities
@@ -53,7 +53,8 @@ shot results_leaderboard
 live 60
 click 384 950 0.6  # Leaderboard
 state
-for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+# Frames run while the link is awaited: a click late under load still lands.
+for _ in $(seq 40); do [ -s "$work/opened" ] && break; live 15; state; done
 url=$(head -1 "$work/opened" 2>/dev/null || true)
 case "$url" in
   http://127.0.0.1:*/leaderboards/*) echo "ok: Leaderboard opens $url" ;;
@@ -82,8 +83,8 @@ fi
 live 120
 click 720 48 0.5    # the menu
 click 572 427 0.6   # Profile
-state
-expect "the menu's Profile opens the name form" "$(field "$last" screen)" Profile
+wait_for screen Profile
+echo "ok: the menu's Profile opens the name form"
 live 150
 click 384 370 0.6   # the name field
 xdotool type --delay 40 "Ada Obinna"
