@@ -63,6 +63,11 @@ Built build() {
     i.rate_panel = one("rate_panel", "art/rate_panel.svg", 600, 460);
     i.notice_shade = one("notice_shade", "art/notice_shade.svg", 768, 1280);
     i.notice_card = one("notice_card", "art/notice_card.svg", 600, 560);
+    i.logo_small = one("logo_small", "art/logo_studio.svg", 120, 120);
+    i.form_field = one("form_field", "art/form_field.svg", 560, 80);
+    i.form_selector = one("form_selector", "art/form_selector.svg", 560, 80);
+    i.button_plain = strip("button_plain", "art/button_plain_%d.svg", 2, 260, 80);
+    i.card_signs = strip("card_signs", "art/card_signs_%d.svg", 3, 124, 124);
     // Each ring is drawn at its control's position: its origin puts it 12
     // units round the shape it fits (tools/art/gen_ui_art.py, FOCUS_RINGS),
     // which lies that far into the control's own image.

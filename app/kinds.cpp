@@ -14,9 +14,9 @@ constexpr std::array<std::string_view, std::size_t(Kind::Count)> kKindNames = {
 #undef QUORL_KIND_NAME
 };
 
-constexpr std::array<std::string_view, 11> kScreenNames = {
+constexpr std::array<std::string_view, 12> kScreenNames = {
     "Splash", "Mode", "Main", "Categories", "Quiz", "Results",
-    "Instructions", "Difficulty", "About", "Ad", "Rate"};
+    "Instructions", "Difficulty", "About", "Ad", "Rate", "Profile"};
 
 }  // namespace
 

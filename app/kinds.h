@@ -18,6 +18,7 @@ namespace quorl {
     X(CategoryFun) X(Category) X(CategoryPlay) X(CategoryUnlock)                              \
     X(DiffEasy) X(DiffMedium) X(DiffHard) X(BtnStart) X(FunDifficulty)                        \
     X(LogoSm) X(BtnSign) X(BtnGuest) X(BtnContinue) X(TxtName) X(SelGender) X(SelAge)         \
+    X(BtnProfile)                                                                             \
     X(BtnShare) X(Facebook) X(Twitter) X(Instagram) X(Shade) X(ShadeSocial)                   \
     X(Later) X(BtnRate) X(RateApp)                                                            \
     X(AdView) X(CloseAd)                                                                      \

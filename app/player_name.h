@@ -20,4 +20,11 @@ std::size_t name_chars(std::string_view name);
 // The name cut to at most kMaxNameChars characters, never inside a character.
 std::string capped_name(std::string_view name);
 
+// A name as the game keeps it wherever it comes from: well-formed UTF-8 (a
+// stray byte becomes U+FFFD), each control character (a newline, a NUL) a
+// space, no blanks at either end, and capped. It is what the game service
+// keeps of a name too, so a kept name comes back from it exactly. Empty when
+// nothing is left.
+std::string kept_name(std::string_view text);
+
 }  // namespace quorl

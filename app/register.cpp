@@ -6,6 +6,7 @@
 #include "services/rating.h"
 #include "quiz/quiz_run.h"
 #include "quiz/results.h"
+#include "services/name_form.h"
 #include "services/sign_in.h"
 #include "ui/focus.h"
 #include "ui/main_menu.h"
@@ -24,6 +25,7 @@ void register_all_kinds() {
     register_navigation_kinds();
     register_main_menu_kinds();
     register_sign_in_kinds();
+    register_name_form_kinds();
     register_music_kinds();
     register_quiz_kinds();
     register_results_kinds();

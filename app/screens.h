@@ -8,7 +8,9 @@
 namespace quorl {
 
 enum class Screen : std::uint8_t {
-    Splash, Mode, Main, Categories, Quiz, Results, Instructions, Difficulty, About, Ad, Rate
+    Splash, Mode, Main, Categories, Quiz, Results, Instructions, Difficulty, About, Ad, Rate,
+    // The name form, opened from the menu during online play.
+    Profile
 };
 
 std::string_view screen_name(Screen s);

@@ -100,6 +100,9 @@ public:
     virtual void load_leaderboard(const std::string& leaderboard, int first, int last,
                                   int filter) = 0;
     virtual void load_picture(const std::string& player_id) = 0;
+    // The signed-in player's name as the service shows it. A client without
+    // names of its own ignores it.
+    virtual void rename(const std::string& /*name*/) {}
 };
 
 class Social {
@@ -123,6 +126,10 @@ public:
     virtual std::pair<double, double> banner_size() = 0;
 };
 
+// Replies on the notification channel: {"status": 1 or 0 (0 on failure),
+// "type": "register" (the desktop's notification service was reached, or
+// not), "schedule" (a reminder could not be kept) or "local" (one was shown),
+// "error": why, on failure, "data": the reminder's data text}.
 class Notifications {
 public:
     virtual ~Notifications() = default;
@@ -130,10 +137,14 @@ public:
                           const std::string& data) = 0;
 };
 
+// A text input answers once on the dialog channel with {"id": the id that
+// text_input returned, "status": true when the player confirmed (false when
+// they cancelled), "text": what was typed, UTF-8}. A message has no reply.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual int text_input(const std::string& prompt, const std::string& initial) = 0;
+    // Shown without waiting.
     virtual void message(const std::string& text) = 0;
     // While a dialog that is typed into is open, the keyboard is its own and
     // no key reaches the game (Game::key).

@@ -304,6 +304,8 @@ TEST(KeyTap, TheSaveNoticeTakesTheKeys) {
     w.key(Key::Enter);
     EXPECT_FALSE(w.game.exists(Kind::SaveNotice));
     w.frame();
+    EXPECT_EQ(w.game.find(w.game.focus)->kind, Kind::BtnSign);
+    w.key(Key::Down);
     EXPECT_EQ(w.game.find(w.game.focus)->kind, Kind::BtnGuest);
     w.key(Key::Enter);
     w.frame();
@@ -327,7 +329,7 @@ TEST(KeyTap, ThePointerPutsTheRingAway) {
 
 // Mode to Results with the keyboard alone, and back to Categories.
 TEST(KeyTap, AWholeRunWithTheKeysAlone) {
-    std::string script = "until-screen Mode\nkey Tab\nkey Return\nuntil-screen Main 10\n"
+    std::string script = "until-screen Mode\nkey Tab\nkey Down\nkey Return\nuntil-screen Main 10\n"
                          "key Return\nuntil-screen Categories 10\nframes 3\n"
                          "key Down\nkey Return\nuntil-screen Difficulty 10\n"
                          "key Down\nkey Down\nkey Return\nkey Down\nkey Return\nuntil-screen Quiz 10\n";

@@ -2,6 +2,7 @@
 // desktop game runs it: the contract, end to end.
 #include <gtest/gtest.h>
 
+#include "app/player_name.h"
 #include "platform/desktop/link_gate.h"
 #include "service/embedded.h"
 #include "tests/net/client_world.h"
@@ -99,6 +100,27 @@ TEST_F(RealService, ARefusedNameComesBackAsAFailedSignIn) {
     EXPECT_EQ(c.reply(0)["ok"], false);
     EXPECT_NE(c.reply(0)["error"].get<std::string>().find("name"), std::string::npos) << c.reply(0).dump();
     EXPECT_FALSE(c.game().signed_in());
+}
+
+// Odd names, in the form the game keeps them (kept_name): the service takes
+// each at sign-in and at a rename, and gives it back exactly.
+TEST_F(RealService, KeptNamesComeBackFromTheServiceExactly) {
+    std::string nul("Ada\0Obi", 7);
+    const std::string typed[] = {"Ada\nObi", "a=b", "[Player]", nul, std::string(200, 'x'), "\xc3\x93l\xc3\xa1 %41 ;#\""};
+    int n = 0;
+    for (const std::string& t : typed) {
+        std::string kept = kept_name(t);
+        Client c(host, fresh_dir("real-odd-" + std::to_string(n++)));
+        sign_in(c, kept);
+        EXPECT_EQ(c.reply(1)["name"], kept) << t;
+        std::string renamed = kept_name(kept + "!");
+        c.game().rename(renamed);
+        ASSERT_TRUE(c.wait_replies(3));
+        EXPECT_EQ(c.reply(2), (Json{{"type", "renamed"}, {"ok", true}, {"name", renamed}})) << t;
+        auto board = get(c, "/api/v1/players/" + c.game().player_id());
+        ASSERT_TRUE(board && board->ok());
+        EXPECT_EQ(Json::parse(board->body)["name"], renamed) << t;
+    }
 }
 
 TEST_F(RealService, UsageEventsAreCountedByTheService) {

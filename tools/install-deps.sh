@@ -26,6 +26,12 @@ packages+=(
 # Chromium's driver with Debian's python3 bindings and imaging.
 packages+=(emscripten dpkg-dev vorbis-tools chromium chromium-driver python3-selenium python3-pil)
 # --- end of the web build's packages
+
+# Online play: reminders through the desktop's notification service
+# (libnotify), and what its tests run: a session bus of their own, Debian's
+# notification daemon and dbus-monitor.
+packages+=(libnotify-dev dbus-daemon dbus-bin notification-daemon)
+
 # Fuzzing the saved-file loader: clang with its libFuzzer and sanitizer runtimes.
 packages+=(clang-14 libclang-rt-14-dev)
 missing=()

@@ -11,7 +11,8 @@ std::optional<Screen> back_target(Screen s) {
     switch (s) {
         case Screen::Categories:
         case Screen::Instructions:
-        case Screen::About: return Screen::Main;
+        case Screen::About:
+        case Screen::Profile: return Screen::Main;
         case Screen::Difficulty:
         case Screen::Quiz:
         case Screen::Results:
@@ -77,6 +78,8 @@ void fun_Drop(BtnMenu& menu) {
     menu.entries.push_back(g.create(Kind::BtnMute, 384, 200)->id);
     if (menu.gs().online == 1 || g.screen() != Screen::Mode)
         menu.entries.push_back(g.create(Kind::BtnLogout, 384, 291)->id);
+    // The name form is for players the game service knows.
+    if (menu.gs().online == 1) menu.entries.push_back(g.create(Kind::BtnProfile, 384, 382)->id);
     // The release that opened the menu is spent.
     g.discard_input();
 }

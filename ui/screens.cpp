@@ -39,8 +39,10 @@ void place_screen(Game& g, Screen s) {
                 g.platform.display->set_window_size(360, 600);
             return;
         case Screen::Mode:
-            // "Play Online" takes the place above "Play as Guest".
-            place(g, {{Kind::ModeTitle, 64, 140}, {Kind::BtnGuest, 104, 820}});
+            place(g, {{Kind::ModeTitle, 64, 140},
+                      {Kind::BtnSign, 104, 700},
+                      {Kind::BtnGuest, 104, 820},
+                      {Kind::LogoSm, 324, 960}});
             place_frame(g, s, false);
             return;
         case Screen::Main:
@@ -49,7 +51,8 @@ void place_screen(Game& g, Screen s) {
                       {Kind::BtnInstructions, 104, 585},
                       {Kind::BtnAbout, 104, 690},
                       {Kind::MoreGames, 104, 795},
-                      {Kind::BtnOpen, 104, 900}});
+                      {Kind::BtnOpen, 104, 900},
+                      {Kind::LogoSm, 324, 1152}});
             place_frame(g, s, true);
             return;
         case Screen::Instructions:
@@ -96,6 +99,15 @@ void place_screen(Game& g, Screen s) {
             place_frame(g, s, false);
             return;
         case Screen::Ad:
+            place_frame(g, s, false);
+            return;
+        case Screen::Profile:
+            // Each control's label stands 60 units above it.
+            place(g, {{Kind::LogoSm, 324, 104},
+                      {Kind::TxtName, 104, 330},
+                      {Kind::SelGender, 104, 510},
+                      {Kind::SelAge, 104, 690},
+                      {Kind::BtnContinue, 104, 860}});
             place_frame(g, s, false);
             return;
     }

@@ -81,6 +81,7 @@ std::string screen_title(const GameState& s, Screen screen) {
         case Screen::About: return "About";
         case Screen::Ad: return "Continue";
         case Screen::Rate: return "Rate App";
+        case Screen::Profile: return "Your Profile";
     }
     return "";
 }
@@ -94,6 +95,14 @@ void ModeTitle::draw_world(Canvas& c) {
     c.draw_text(x + 320, y + 306, "Welcome to Quorl Quiz!", {Font::Bold, 34, rgb(0x0099CC), Align::Center});
     c.draw_text(x + 320, y + 356, "How well do you know Naija football, food, music, film and more?",
                 {Font::Regular, 24, rgb(0x2F5562), Align::Center, false, 540, 32});
+    // Who plays online, under the panel, once the game service knows them.
+    const GameState& s = gs();
+    if (s.online != 1 && !game().platform.game->signed_in()) return;
+    std::string who = "Signed in as " + s.name;
+    double half = game().measure.text_width(who, Font::Regular, 26) / 2 + 40;
+    c.fill_round_rect(x + 320 - half, y + 444, x + 320 + half, y + 496, 26, rgb(0xE5F8FF));
+    c.fill_round_rect(x + 320 - half + 20, y + 464, x + 320 - half + 32, y + 476, 6, rgb(0x99CC00));
+    c.draw_text(x + 320 + 8, y + 470, who, {Font::Regular, 26, rgb(0x2F5562), Align::Center, true});
 }
 
 void register_topbar_kinds() {

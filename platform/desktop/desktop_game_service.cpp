@@ -117,8 +117,10 @@ bool DesktopGameService::sign_in_as(const std::string& name) {
     Json body = {{"name", name}, {"device", session_.device}};
     FetchRequest r = service_request("POST", link("/api/v1/sessions"), &body, "");
     r.done = [this, epoch = epoch_](FetchResult& res) {
-        signing_in_ = false;
-        on_session(res, epoch == epoch_);
+        // One given up on (a sign-out, a cancel) no longer counts as on its way.
+        bool current = epoch == epoch_;
+        if (current) signing_in_ = false;
+        on_session(res, current);
     };
     send(std::move(r));
     return true;
@@ -135,6 +137,10 @@ void DesktopGameService::on_session(FetchResult& r, bool still_wanted) {
     if (!token || !valid_token(*token)) {
         std::string why = s ? "the service's answer holds no valid token" : failure_text(r);
         log_.line("Game service: sign-in failed: " + why);
+        // The service's own sentence when it refused; a plain one when it
+        // could not be reached.
+        bool refused = !s && r.error == FetchError::None && r.status >= 400 && r.status < 500;
+        sign_in_error_ = refused ? why : "The game service could not be reached. Please try again in a moment.";
         reply({{"type", "sign_in"}, {"ok", false}, {"error", why}});
         return;
     }
@@ -144,12 +150,42 @@ void DesktopGameService::on_session(FetchResult& r, bool still_wanted) {
     session_.token = *token;
     keep_session();
     signed_in_ = true;
+    sign_in_error_.clear();
     reply({{"type", "sign_in"}, {"ok", true}});
     take_player(*s);
 }
 
+void DesktopGameService::cancel_sign_in() {
+    ++epoch_;
+    signing_in_ = false;
+}
+
+void DesktopGameService::rename(const std::string& name) {
+    if (!signed_in_) return;
+    Json body = {{"name", name}};
+    FetchRequest r = service_request("PUT", link("/api/v1/me/name"), &body, session_.token);
+    r.done = [this, epoch = epoch_](FetchResult& res) {
+        if (epoch == epoch_) on_renamed(res);
+    };
+    send(std::move(r));
+}
+
+void DesktopGameService::on_renamed(FetchResult& r) {
+    std::optional<Json> me = r.ok() ? answer_object(r) : std::nullopt;
+    const std::string* name = me ? string_field(*me, "name") : nullptr;
+    if (!name) {
+        std::string why = me ? "the service's answer holds no name" : failure_text(r);
+        log_.line("Game service: the new name was not taken: " + why);
+        reply({{"type", "renamed"}, {"ok", false}, {"error", why}});
+        return;
+    }
+    if (plausible_name(*name)) player_name_ = *name;
+    reply({{"type", "renamed"}, {"ok", true}, {"name", player_name_}});
+}
+
 void DesktopGameService::sign_out() {
     ++epoch_;
+    signing_in_ = false;
     if (session_.token.empty()) return;
     send(service_request("DELETE", link("/api/v1/sessions/current"), nullptr, session_.token));
     forget_token();

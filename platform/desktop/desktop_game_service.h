@@ -38,11 +38,20 @@ public:
     void show_leaderboards() override;
     void load_leaderboard(const std::string& leaderboard, int first, int last, int filter) override;
     void load_picture(const std::string& player_id) override;
+    void rename(const std::string& name) override;
 
     // Signs in as this display name; false while another sign-in runs.
     bool sign_in_as(const std::string& name);
     bool sign_in_wanted() const { return sign_in_wanted_; }
     void clear_sign_in_wanted() { sign_in_wanted_ = false; }
+    // A sign-in by name is on its way.
+    bool signing_in() const { return signing_in_; }
+    // Why the last sign-in by name failed, for the player to read; empty
+    // after one that succeeded.
+    const std::string& sign_in_error() const { return sign_in_error_; }
+    // The player gave up on the sign-in on its way: if it still succeeds,
+    // it is ended at once.
+    void cancel_sign_in();
     // The bearer token while signed in, for the usage events; never logged.
     const std::string& token() const { return session_.token; }
     const std::string& player_id() const { return player_id_; }
@@ -59,6 +68,7 @@ private:
     void on_session(FetchResult& r, bool still_wanted);
     void on_score(const std::string& board, FetchResult& r, bool same_session);
     void on_entries(const std::string& board, FetchResult& r);
+    void on_renamed(FetchResult& r);
 
     Fetcher& fetcher_;
     std::vector<Reply>& replies_;
@@ -70,6 +80,7 @@ private:
     bool checking_ = false;  // a kept token is being checked
     bool signing_in_ = false;
     bool sign_in_wanted_ = false;
+    std::string sign_in_error_;
     // Moves on at each sign-out, so that answers to requests made before it
     // cannot sign the player back in.
     int epoch_ = 0;

@@ -197,6 +197,10 @@ void ScriptedServices::load_picture(const std::string& player_id) {
     record({{"service", "game"}, {"op", "load_picture"}, {"player", player_id}});
 }
 
+void ScriptedServices::rename(const std::string& name) {
+    record({{"service", "game"}, {"op", "rename"}, {"name", name}});
+}
+
 void ScriptedServices::init() { record({{"service", "facebook"}, {"op", "init"}}); }
 std::string ScriptedServices::status() { return social_status_; }
 

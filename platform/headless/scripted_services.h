@@ -62,6 +62,7 @@ public:
     void load_leaderboard(const std::string& leaderboard, int first, int last,
                           int filter) override;
     void load_picture(const std::string& player_id) override;
+    void rename(const std::string& name) override;
     // Social
     void init() override;
     std::string status() override;

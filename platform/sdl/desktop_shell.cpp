@@ -6,14 +6,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <glob.h>
 
 #include "app/driver.h"
 #include "app/game_art.h"
+#include "app/player_name.h"
 #include "app/save_file.h"
 #include "platform/desktop/desktop_net.h"
+#include "platform/desktop/desktop_notifications.h"
+#include "platform/sdl/desktop_dialogs.h"
 #include "platform/sdl/sdl_image_store.h"
 #include "platform/sdl/sdl_pointer.h"
+#include "platform/sdl/sign_in_card.h"
 #include "platform/sdl/window_place.h"
 
 namespace quorl {
@@ -23,10 +28,8 @@ namespace {
 // The launcher entry's name without ".desktop", the same as the AppStream id.
 constexpr const char* kDesktopId = "ng.quorlstudio.quiz";
 
-class DesktopServices final : public TimeSource, public Log, public Display {
+class DesktopServices final : public Log, public Display {
 public:
-    DateTime now() override { return local_now(); }
-    std::uint64_t seed_ticks() override { return SDL_GetPerformanceCounter(); }
     void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     std::pair<int, int> size() override {
         SDL_DisplayMode mode;
@@ -74,11 +77,13 @@ public:
         services_.recording = false;
         services_.log_echo = nullptr;
         services_.attach(platform_);
-        platform_.clock = &desktop_;
+        // The clock stays the scripted one, which is the machine's own until
+        // a script's `service clock` line moves it (to show the reminder).
         platform_.log = &desktop_;
         platform_.display = &desktop_;
         // What saves killed part-way in earlier runs left behind.
         storage_.remove_stale_temporaries(kSaveFile);
+        storage_.remove_stale_temporaries(kRemindersFile);
         platform_.storage = &storage_;
         platform_.content = &content_files_;
         open_window(o);
@@ -86,12 +91,17 @@ public:
         platform_.audio = audio_.get();
         game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);
         attach_network(o.data_dir);
+        attach_dialogs();
+        notifications_ = std::make_unique<DesktopNotifications>(storage_, services_, desktop_, services_.replies,
+                                                                libnotify_desk());
+        platform_.notifications = notifications_.get();
         if (o.seed) game_->rng.fix_seed(*o.seed);
         game_->start();
     }
 
     ~DesktopShell() override {
         if (place_) place_->save(storage_);
+        modals_.reset();
         canvas_.reset();
         game_.reset();
         net_.reset();
@@ -126,7 +136,9 @@ public:
         pace();
         render(input);
         net_->pump();
+        notifications_->pump();
         game_->deliver_replies();
+        watch_sign_in();
     }
 
     // Polls the window; false once it is closed.
@@ -167,6 +179,28 @@ private:
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
         net_->attach(platform_);
         net_->game_service().resume();
+    }
+
+    // The text input and message box are cards in the window.
+    void attach_dialogs() {
+        if (!renderer_) return;
+        const ArtIds& art = art_ids();
+        modals_ = std::make_unique<ModalLayer>(window_, renderer_, fonts_,
+                                               ModalArt{art.button_small, art.button_plain, art.card_signs});
+        dialogs_ = std::make_unique<DesktopDialogs>(*modals_, services_.replies, kMaxNameChars);
+        platform_.dialogs = dialogs_.get();
+    }
+
+    // The game service asked for the player's name: the sign-in card opens,
+    // offering the name the game already knows them by.
+    void watch_sign_in() {
+        DesktopGameService& service = net_->game_service();
+        if (!service.sign_in_wanted() || !modals_) return;
+        service.clear_sign_in_wanted();
+        const std::string& known = game_->state.name;
+        std::string pick = known == "Guest" ? "" : kept_name(known);
+        modals_->open(std::make_unique<SignInCard>(service, pick, kMaxNameChars,
+                                                   [](const std::string& typed) { return kept_name(typed); }));
     }
 
     void open_window(const DesktopOptions& o) {
@@ -219,7 +253,21 @@ private:
         return std::min(w / 768.0, h / 1280.0);
     }
 
+    // A card has the keyboard and the pointer while it is open. A press the
+    // game already had ends away from every control, so that nothing acts;
+    // a key that went down on a card comes up there too, even once the card
+    // has closed (Escape that cancels is no Back key after it).
+    bool card_takes(const SDL_Event& e) {
+        if (!modals_) return false;
+        if (e.type == SDL_KEYUP && card_keys_.erase(e.key.keysym.scancode)) return true;
+        if (!modals_->take(e)) return false;
+        if (e.type == SDL_KEYDOWN) card_keys_.insert(e.key.keysym.scancode);
+        if (e.type == SDL_MOUSEBUTTONUP) pointer_.cancel_press();
+        return true;
+    }
+
     void handle(const SDL_Event& e) {
+        if (card_takes(e)) return;
         if (pointer_.handle(e, renderer_)) return;
         if (e.type == SDL_QUIT) quit_ = true;
         if (e.type == SDL_WINDOWEVENT) {
@@ -269,6 +317,13 @@ private:
         canvas_->set_scale(output_scale());
     }
 
+    // Every card is drawn here, over the game's frame.
+    void draw_cards() {
+        if (!modals_) return;
+        modals_->step();
+        modals_->draw(*canvas_);
+    }
+
     void render(const InputFrame& input) {
         follow_output();
         // The clear paints the bars: it covers the whole output whatever the
@@ -282,6 +337,7 @@ private:
         SDL_RenderFillRect(renderer_, &design);
         canvas_->begin_frame();
         game_->run_frame(input, *canvas_);
+        draw_cards();
         SDL_RenderPresent(renderer_);
         if (!first_presented_) {
             first_presented_ = true;
@@ -306,7 +362,11 @@ private:
     // Outlives the network clients: their thread decodes pictures into it.
     SdlImageStore images_;
     std::unique_ptr<DesktopNet> net_;
+    std::unique_ptr<ModalLayer> modals_;
+    std::unique_ptr<DesktopNotifications> notifications_;
+    std::unique_ptr<DesktopDialogs> dialogs_;
     SdlPointer pointer_;
+    std::set<SDL_Scancode> card_keys_;
     Uint64 next_tick_ = 0;
     bool quit_ = false;
     bool first_presented_ = false;

@@ -241,7 +241,16 @@ SdlCanvas::Cached* SdlCanvas::text_texture(std::string_view text, const TextStyl
     c.w = layout.width;
     c.h = layout.height();
     TTF_Font* font = fonts_.font(st.font, std::max(1, int(std::lround(st.size * scale_))));
-    int pw = std::max(1, int(std::ceil(layout.width * scale_)) + 2);
+    // The font at the output's pixel size is rounded to a whole size, so its
+    // lines can be a little wider than the design measure: the sheet is as
+    // wide as the widest line really drawn, and lines are placed by it.
+    std::vector<int> drawn(layout.lines.size(), 0);
+    int widest = 0;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        if (font && !layout.lines[i].empty()) TTF_SizeUTF8(font, layout.lines[i].c_str(), &drawn[i], nullptr);
+        widest = std::max(widest, drawn[i]);
+    }
+    int pw = std::max(1, std::max(int(std::ceil(layout.width * scale_)), widest) + 2);
     int ph = std::max(1, int(std::ceil(layout.height() * scale_)) + 2);
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     if (font && sheet) {
@@ -251,12 +260,9 @@ SdlCanvas::Cached* SdlCanvas::text_texture(std::string_view text, const TextStyl
             SDL_Surface* line =
                 TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
             if (!line) continue;
-            double lw = layout.widths[i];
-            double lx = st.align == Align::Left     ? 0
-                        : st.align == Align::Center ? (layout.width - lw) / 2
-                                                    : layout.width - lw;
-            SDL_Rect dst{int(std::lround(lx * scale_)), int(std::lround(layout.line_step * i * scale_)),
-                         line->w, line->h};
+            int room = pw - 2, lw = line->w;
+            int lx = st.align == Align::Left ? 0 : st.align == Align::Center ? (room - lw) / 2 : room - lw;
+            SDL_Rect dst{lx, int(std::lround(layout.line_step * i * scale_)), line->w, line->h};
             SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(line, nullptr, sheet, &dst);
             SDL_FreeSurface(line);

@@ -22,6 +22,13 @@ public:
     InputFrame next();
     // The Back key from elsewhere (the browser's history).
     void back() { back_ = true; }
+    // True while the game holds a press, or one is on its way to it.
+    bool pressing() const { return events_.empty() ? down_ : events_.back().down; }
+    // Ends the game's press away from every control, so that nothing acts on
+    // it: for a release that something drawn over the game took.
+    void cancel_press() {
+        if (pressing()) events_.push_back({false, -10000, -10000});
+    }
 
 private:
     struct Event {

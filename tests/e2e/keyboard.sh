@@ -118,7 +118,7 @@ win=$(xdotool search --sync --name "Quorl Quiz" | head -1)
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 
 live 150
-keys Tab Return          # the ring on "Play as Guest", pressed
+keys Tab Down Return     # the ring on "Play Online", down to "Play as Guest", pressed
 keys Return              # "Play": the ring stands on it as Main opens
 state
 expect "Tab and Enter on Mode, Enter on Main" "$(field "$last" screen)" Categories

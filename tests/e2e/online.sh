@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Online play in a real window with the mouse and keyboard alone, on a fresh
+# data folder: the game under Xvfb with the studio service in its own
+# process, xdotool clicking and typing as a player would, and the driver's
+# `live` lines letting the window's own input play while its dumps report.
+#   1. "Play Online" opens the sign-in card; a name typed there signs in.
+#   2. "Play Online" again leads to Main, online.
+#   3. A run of Football ends on Results, which shows "Leaderboard"; it opens
+#      the leaderboard page, and headless Chromium finds the player and the
+#      score on it.
+#   4. The name form (menu, "Profile") takes a new name through the text
+#      input card, and "Continue" leads to Main.
+#   5. Started again, the game is online as soon as Mode shows.
+# Usage: tests/e2e/online.sh [BINARY] [SCREENSHOT_DIR]
+#   (needs xvfb, xdotool and chromium)
+set -euo pipefail
+bin=$(realpath "${1:-$(dirname "$0")/../../build/quorl-quiz}")
+shots=${2:-}
+[ -n "$shots" ] && mkdir -p "$shots" && shots=$(realpath "$shots")
+chromium=${QUORL_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
+for tool in Xvfb xdotool "$chromium"; do
+  command -v "$tool" >/dev/null || { echo "online.sh: $tool is needed (tools/install-deps.sh)" >&2; exit 1; }
+done
+# shellcheck source=window_lib.sh
+. "$(dirname "$0")/window_lib.sh"
+
+# --- 1, 2: signing in. Each stretch of `live` frames is started first, the
+# mouse and keyboard act while it runs, and `state` waits for its end.
+start_game
+sign_in "Ada Obi"
+
+# --- 3: a Hard run (30 seconds at most), Results and the leaderboard
+live 240
+click 384 524 0.6   # Play
+click 693 372 0.6   # Football
+click 384 685 0.4   # Hard
+click 384 880 0.6   # Start
+wait_for screen Quiz
+echo "ok: the run starts"
+live 2100
+for _ in $(seq 110); do click 384 732 0.18; done  # the first answer, every time
+wait_for screen Results
+echo "ok: the run ends on Results"
+total=$(field "$last" totalpts)
+live 40
+entities
+leader=$(python3 -c "
+import json, sys
+e = [x for x in json.loads(sys.argv[1]) if x['kind'] == 'BtnResultLeader'][0]
+print(e['visible'], e['fields']['text'])" "$last")
+expect "Results shows the leaderboard button" "$leader" "True Leaderboard"
+shot results_leaderboard
+live 60
+click 384 950 0.6  # Leaderboard
+state
+# Frames run while the link is awaited: a click late under load still lands.
+for _ in $(seq 40); do [ -s "$work/opened" ] && break; live 15; state; done
+url=$(head -1 "$work/opened" 2>/dev/null || true)
+case "$url" in
+  http://127.0.0.1:*/leaderboards/*) echo "ok: Leaderboard opens $url" ;;
+  *) echo "FAIL: Leaderboard opened '$url'" >&2; exit 1 ;;
+esac
+flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+       --disable-component-update --disable-sync --user-data-dir="$work/chromium")
+[ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
+dom=$("$chromium" "${flags[@]}" --dump-dom "$url" 2>/dev/null)
+score=$(python3 -c "
+import sys; v = float(sys.argv[1]); print('%.0f' % v if v == int(v) else '%.2f' % v)" "$total")
+python3 - "$dom" "$score" <<'EOF'
+import re, sys
+dom, score = sys.argv[1], sys.argv[2]
+rows = re.findall(r'<tr[^>]*>(.*?)</tr>', dom, re.S)
+mine = [r for r in rows if '<span>Ada Obi</span>' in r]
+if not mine or ('>%s</td>' % score) not in mine[0]:
+    sys.exit("FAIL: the leaderboard page has no row for Ada Obi with %s points" % score)
+print("ok: the leaderboard page lists Ada Obi with %s points" % score)
+EOF
+if [ -n "$shots" ]; then
+  "$chromium" "${flags[@]}" --window-size=800,700 --screenshot="$shots/leaderboard_page.png" "$url" >/dev/null 2>&1 || true
+fi
+
+# --- 4: the name form, from the menu
+live 120
+click 720 48 0.5    # the menu
+click 572 427 0.6   # Profile
+wait_for screen Profile
+echo "ok: the menu's Profile opens the name form"
+live 150
+click 384 370 0.6   # the name field
+xdotool type --delay 40 "Ada Obinna"
+state
+shot text_input_card
+live 90
+xdotool key Return
+sleep 0.3
+click 660 550 0.3   # Gender: the right arrow
+state
+shot name_form
+live 60
+click 384 900 0.6   # Continue
+wait_for screen Main
+expect "Continue keeps the typed name" "$(field "$last" name)" "Ada Obinna"
+entries=${url/\/leaderboards\//\/api\/v1\/leaderboards\/}/entries
+python3 - "$entries" <<'EOF'
+import json, sys, urllib.request
+names = [e["name"] for e in json.load(urllib.request.urlopen(sys.argv[1], timeout=10))["entries"]]
+if names != ["Ada Obinna"]:
+    sys.exit("FAIL: the service's board holds %r, not the new name" % names)
+print("ok: the service renamed the player")
+EOF
+stop_game
+expect "data.ini holds the new name" "$(grep '^name=' "$work/data/data.ini")" "name=Ada Obinna"
+
+# --- 5: started again, online at once
+start_game
+state
+s=$last
+expect "on Mode after the start" "$(field "$s" screen)" Mode
+expect "Mode is online at once" "$(field "$s" online)" 1.0
+expect "the name came back" "$(field "$s" name)" "Ada Obinna"
+live 20
+shot mode_online_again
+stop_game
+echo "online.sh: all checks passed"
