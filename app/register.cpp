@@ -7,6 +7,7 @@
 #include "quiz/quiz_run.h"
 #include "quiz/results.h"
 #include "services/name_form.h"
+#include "services/sharing.h"
 #include "services/sign_in.h"
 #include "ui/focus.h"
 #include "ui/main_menu.h"
@@ -34,6 +35,7 @@ void register_all_kinds() {
     register_rating_kinds();
     register_save_notice_kinds();
     register_focus_kinds();
+    register_sharing_kinds();
 }
 
 }  // namespace quorl
