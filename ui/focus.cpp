@@ -55,11 +55,11 @@ ImageId ring_for(ImageId art) {
 
 FocusRing* the_ring(Game& g) { return g.first<FocusRing>(); }
 
-// Where the player starts: the open menu's first entry, or else the first
-// control of the screen's own content.
+// Where the player starts: the open menu's first entry, the share overlay's
+// first network, or else the first control of the screen's own content.
 Entity* first_stop(const std::vector<Entity*>& stops) {
     for (Entity* e : stops)
-        if (e->kind == Kind::BtnHome || e->kind == Kind::SaveNotice) return e;
+        if (e->kind == Kind::BtnHome || e->kind == Kind::SaveNotice || e->kind == Kind::Facebook) return e;
     for (Entity* e : stops)
         if (!e->screen_layer()) return e;
     return stops.empty() ? nullptr : stops.front();
