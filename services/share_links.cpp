@@ -1,6 +1,7 @@
 #include "services/share_links.h"
 
 #include "app/number_text.h"
+#include "platform/url_encode.h"
 
 namespace quorl {
 
@@ -10,28 +11,7 @@ constexpr const char* kTweetPage = "https://mobile.twitter.com/compose/tweet?sta
 constexpr const char* kSharePage = "https://plus.google.com/share?url=";
 constexpr const char* kTitle = "Vantel Quorl Quiz Challenge";
 
-bool unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
 }  // namespace
-
-std::string percent_encode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (unreserved(c)) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 // The fixed parts come already encoded; the score and the category name are
 // encoded here, since "Politics & History" would otherwise end the text at

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "app/settings.h"
 #include "platform/services.h"
@@ -16,10 +15,6 @@ struct SharedRun {
     std::string quiz;      // the category name
     std::string ranktext;  // the rank title
 };
-
-// Every byte but the unreserved ones (letters, digits, "-._~") as %XX, so a
-// value cannot split or end the query it is put into.
-std::string percent_encode(std::string_view text);
 
 // The studio's picture of a score ("I scored 22.50pts on Football quiz!") or
 // of the game's title.

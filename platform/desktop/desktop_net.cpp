@@ -7,13 +7,15 @@ DesktopNet::DesktopNet(DesktopNetOptions o, Log& log, std::vector<Reply>& replie
       http_(fetcher_, replies),
       game_(fetcher_, replies, browser_, log,
             {o.studio_host, o.leaderboard, o.data_dir, std::move(o.decode_picture)}),
-      analytics_(fetcher_, log, o.studio_host, [this] { return game_.token(); }) {}
+      analytics_(fetcher_, log, o.studio_host, [this] { return game_.token(); }),
+      social_(std::move(o.social), fetcher_, browser_, log) {}
 
 void DesktopNet::attach(Platform& p) {
     p.http = &http_;
     p.analytics = &analytics_;
     p.game = &game_;
     p.browser = &browser_;
+    p.social = &social_;
 }
 
 }  // namespace quorl

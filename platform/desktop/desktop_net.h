@@ -6,6 +6,7 @@
 
 #include "platform/desktop/desktop_clients.h"
 #include "platform/desktop/desktop_game_service.h"
+#include "platform/desktop/desktop_social.h"
 
 namespace quorl {
 
@@ -15,13 +16,14 @@ struct DesktopNetOptions {
     std::string data_dir;
     KeyedImageDecoder decode_picture;
     DesktopBrowser::Opener open_link;
+    SocialOptions social;
 };
 
 class DesktopNet {
 public:
     DesktopNet(DesktopNetOptions options, Log& log, std::vector<Reply>& replies);
 
-    // Puts the game service, HTTP, analytics and browser into the platform.
+    // Puts the game service, HTTP, analytics, browser and social client into the platform.
     void attach(Platform& p);
     // Between frames, on the frame thread.
     void pump() { fetcher_.pump(); }
@@ -29,6 +31,7 @@ public:
     Fetcher& fetcher() { return fetcher_; }
     DesktopGameService& game_service() { return game_; }
     DesktopAnalytics& analytics() { return analytics_; }
+    DesktopSocial& social() { return social_; }
 
 private:
     // First, so that it ends last: its thread stops before anything it calls into goes.
@@ -37,6 +40,7 @@ private:
     DesktopHttp http_;
     DesktopGameService game_;
     DesktopAnalytics analytics_;
+    DesktopSocial social_;
 };
 
 }  // namespace quorl

@@ -164,8 +164,8 @@ public:
     }
 
 private:
-    // The game service, HTTP, usage events and browser are the real desktop
-    // clients, at the studio web host the game was given.
+    // The game service, HTTP, usage events, browser and social client are the
+    // real desktop clients, at the studio web host the game was given.
     void attach_network(const std::string& data_dir) {
         DesktopNetOptions n;
         n.studio_host = game_->settings.studio_web_host;
@@ -176,6 +176,8 @@ private:
         // The link goes to the desktop's URL handler as one argument, never
         // through a shell.
         n.open_link = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+        const Settings& s = game_->settings;
+        n.social = {s.social_app_id, s.social_dialog_origin, s.social_graph_origin, s.social_redirect_path};
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
         net_->attach(platform_);
         net_->game_service().resume();
