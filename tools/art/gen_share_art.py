@@ -64,8 +64,10 @@ def share_card():
     body.append(rect(8, 4, w - 16, HEADER_H, 30, PALE_BLUE))
     body.append(rect(8, HEADER_H - 26, w - 16, 30, 0, PALE_BLUE))
     # A few quiet dots in the header, as on the game's other cards.
-    for x, y, r, c in ((40, 34, 4, GOLD), (70, 104, 3, LIGHT_BLUE), (330, 22, 3.5, LIGHT_GREEN),
-                       (404, 104, 3.5, GOLD), (24 + 8, 70, 2.5, LIGHT_GREEN), (436, 68, 2.5, LIGHT_BLUE)):
+    # A few quiet dots in the header's corners, clear of the words, as on the
+    # game's other cards.
+    for x, y, r, c in ((34, 30, 4, GOLD), (60, 60, 3, LIGHT_BLUE), (330, 20, 3.5, LIGHT_GREEN),
+                       (400, 64, 3, GOLD), (96, 18, 2.5, LIGHT_GREEN)):
         body.append(circle(x, y, r, c))
     return svg(w, h, body)
 
