@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -145,8 +146,9 @@ public:
         Posted out;
         std::optional<Change> change;
         write([&](Conn& c) {
-            auto player_id = token_player(c, token_hash, now);
-            if (!player_id) return out.outcome = Outcome::Unauthorized, false;
+            auto who = token_player(c, token_hash, now);
+            if (!who) return out.outcome = Outcome::Unauthorized, false;
+            const std::string* player_id = &who->id;
             if (!count_post(c, token_hash, limit, now)) return out.outcome = Outcome::RateLimited, false;
             std::optional<double> old;
             {
@@ -166,7 +168,7 @@ public:
                         .run();
                 if (old) move_player(c, board, counts, bucket_of(*old), -1);
                 move_player(c, board, counts, bucket_of(score), 1);
-                change = Change{0, score, !old};
+                change = Change{0, score, !old, who->id, who->name, now};
             }
             out.best = old && *old > score ? *old : score;
             long above = 0;
@@ -213,8 +215,9 @@ public:
         write([&](Conn& c) {
             std::optional<std::string> player_id;
             if (token_hash) {
-                player_id = token_player(c, *token_hash, now);
-                if (!player_id) return out = Outcome::Unauthorized, false;
+                auto who = token_player(c, *token_hash, now);
+                if (!who) return out = Outcome::Unauthorized, false;
+                player_id = who->id;
                 if (!count_post(c, *token_hash, limit, now)) return out = Outcome::RateLimited, false;
             }
             c.query("INSERT INTO events (at, day, category, label, value, player_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
@@ -345,11 +348,13 @@ private:
         });
     }
 
-    static std::optional<std::string> token_player(Conn& c, const std::string& token_hash, Seconds now) {
-        auto q = c.query("SELECT player_id FROM sessions WHERE token_hash = ?1 AND expires_at > ?2");
+    static std::optional<Player> token_player(Conn& c, const std::string& token_hash, Seconds now) {
+        auto q = c.query(
+            "SELECT p.id, p.name FROM sessions s JOIN players p ON p.id = s.player_id "
+            "WHERE s.token_hash = ?1 AND s.expires_at > ?2");
         q.bind(token_hash, now);
         if (!q.next()) return std::nullopt;
-        return q.text(0);
+        return Player{q.text(0), q.text(1)};
     }
 
     // Counts one post in the token's current minute; false past the limit
@@ -374,13 +379,13 @@ private:
 
     static std::vector<Row> collect(Query& q) {
         std::vector<Row> rows;
-        while (q.next()) rows.push_back({q.text(0), q.text(1), q.real(2)});
+        while (q.next()) rows.push_back({q.text(0), q.text(1), q.real(2), q.i64(3)});
         return rows;
     }
 
     static std::vector<Row> top_rows(Conn& c, const std::string& board, long n) {
         auto q = c.query(
-            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
+            "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = s.player_id "
             "WHERE s.board = ?1 ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT ?2");
         q.bind(board, n);
         return collect(q);
@@ -388,7 +393,7 @@ private:
 
     static std::vector<Row> rows_from(Conn& c, const std::string& board, const Cursor& at, long n) {
         auto q = c.query(
-            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
+            "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = s.player_id "
             "WHERE s.board = ?1 AND s.score < ?2 ORDER BY s.score DESC, s.achieved_at, s.player_id "
             "LIMIT ?3 OFFSET ?4");
         q.bind(board, double(at.bucket + 1), n, at.offset_in_bucket);
@@ -410,6 +415,8 @@ private:
         std::uint64_t number;
         double score;
         bool new_player;
+        std::string player_id, name;
+        Seconds at;
     };
     struct CachedTop {
         std::uint64_t number;
@@ -433,12 +440,47 @@ private:
         return b;
     }
 
+    // Pages that were current stay current: a change that alters one is
+    // written into a copy of it, so a post never sends the readers back to
+    // the database.
     void note_change(const std::string& board, Change c) {
         std::lock_guard lock(tops_mutex_);
         Board& b = board_state(board);
+        const std::uint64_t before = b.number;
         c.number = b.number = ++epoch_;
-        b.changes.push_back(c);
+        for (auto& [n, t] : b.pages) {
+            if (t.number != before) continue;
+            if (alters(t, c)) {
+                t.page = with_change(*t.page, c, n);
+                t.short_page = long(t.page->entries.size()) < n;
+            }
+            t.number = c.number;
+        }
+        b.changes.push_back(std::move(c));
         if (b.changes.size() > kChangesKept) b.changes.pop_front();
+    }
+
+    static bool alters(const CachedTop& t, const Change& c) {
+        return t.short_page || c.new_player || t.page->entries.empty() || c.score >= t.page->entries.back().score;
+    }
+
+    // The page with the player's new best in its place: best first, equal
+    // scores by who got there first (then by id, as the database orders them).
+    static PagePtr with_change(const Page& old, const Change& c, long n) {
+        auto p = std::make_shared<Page>(old);
+        if (c.new_player) ++p->count;
+        auto& list = p->entries;
+        std::erase_if(list, [&](const Entry& e) { return e.player_id == c.player_id; });
+        auto after = [&](const Entry& e) {
+            if (e.score != c.score) return e.score < c.score;
+            if (e.achieved_at != c.at) return e.achieved_at > c.at;
+            return e.player_id > c.player_id;
+        };
+        list.insert(std::find_if(list.begin(), list.end(), after), Entry{0, c.player_id, c.name, c.score, c.at});
+        if (long(list.size()) > n) list.pop_back();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i].rank = i > 0 && list[i].score == list[i - 1].score ? list[i - 1].rank : long(i) + 1;
+        return p;
     }
 
     void forget_tops() {
