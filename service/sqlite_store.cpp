@@ -1,9 +1,11 @@
 // The embedded default: one SQLite file in WAL mode, owned by one service
-// process (a lock file says so). All writes run on one writer thread that
-// takes the posts waiting for it together into one transaction, each in its
-// own savepoint: one commit for many posts, and no thread ever waits in
-// SQLite's busy handler, whose sleeps would show in every post's latency.
-// Readers take connections from a pool and never block the writer.
+// process (a lock file says so). Writes are committed in groups: a thread
+// with a write to make finds the others waiting and, when no one is writing,
+// runs all of them in one transaction, each in its own savepoint; the others
+// just wait for their result. One commit serves many posts, no thread waits
+// in SQLite's busy handler (whose sleeps would show in every post's
+// latency), and no handover to a writer thread waits for the scheduler.
+// Readers take connections from a pool and never block the writers.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -44,33 +46,27 @@ constexpr auto kCheckpointEvery = std::chrono::seconds(10);
 // them: a post's rank is a sum over this array and one short index seek.
 using Buckets = std::array<long, std::size_t(kScoreBucketMax) + 1>;
 
-// A piece of work for the writer thread. `run` says whether its changes are
-// kept; a refused post keeps nothing.
+// A write waiting to be made. `run` says whether its changes are kept; a
+// refused post keeps nothing.
 struct Job {
     std::function<bool(Conn&)> run;
     std::exception_ptr error;
-    // Each waiting thread is woken alone, when its own batch is done.
-    std::binary_semaphore finished{0};
+    bool done = false;
+    // Each waiting thread is woken alone: when its group is committed, or
+    // when it is to write the next group itself. (libstdc++'s semaphore
+    // spins a little before it sleeps, which measured faster here than a
+    // condition variable: a group is often done within that spin.)
+    std::binary_semaphore signal{0};
+    void wake() { signal.release(); }
+    void wait() { signal.acquire(); }
 };
 
 class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) : path_(path), lock_fd_(take_ownership(path)), writer_(path, true) {
         migrate();
-        writer_thread_ = std::thread([this] {
-            pthread_setname_np(pthread_self(), "quorl-writer");
-            write_loop();
-        });
     }
-    ~SqliteStore() override {
-        {
-            std::lock_guard lock(queue_mutex_);
-            stopping_ = true;
-        }
-        queue_cv_.notify_all();
-        writer_thread_.join();
-        ::close(lock_fd_);
-    }
+    ~SqliteStore() override { ::close(lock_fd_); }
 
     Player sign_in(const std::string& device, const std::string& name, const std::string& token_hash,
                    Seconds now, Seconds expires) override {
@@ -239,39 +235,56 @@ public:
     }
 
 private:
-    // --- The writer thread ---------------------------------------------------
+    // --- Group commit --------------------------------------------------------
 
-    // Runs the work on the writer thread and waits until its batch has been
-    // committed (or has failed, which is thrown here).
+    // Makes the write and returns once its group is committed; a failure of
+    // the write or of the commit is thrown here.
     void write(std::function<bool(Conn&)> run) {
         Job job;
         job.run = std::move(run);
+        bool lead;
         {
             std::lock_guard lock(queue_mutex_);
             queue_.push_back(&job);
+            lead = !writing_;
+            writing_ = true;
         }
-        queue_cv_.notify_one();
-        job.finished.acquire();
+        for (;;) {
+            if (lead) write_groups();
+            // Woken for its own group being done (by itself or another), or
+            // because the last writer left the writing to it.
+            job.wait();
+            if (job.done) break;
+            lead = true;
+        }
         if (job.error) std::rethrow_exception(job.error);
     }
 
-    void write_loop() {
-        auto last_checkpoint = std::chrono::steady_clock::now();
-        for (;;) {
-            std::vector<Job*> batch;
+    // Writes the waiting groups, a few at most, then hands the writing on to
+    // the first one still waiting, so no thread writes for long on others'
+    // behalf.
+    void write_groups() {
+        for (int round = 0;; ++round) {
+            std::vector<Job*> group;
             {
-                std::unique_lock lock(queue_mutex_);
-                queue_cv_.wait_for(lock, kCheckpointEvery, [&] { return stopping_ || !queue_.empty(); });
-                if (queue_.empty() && stopping_) return;
-                while (!queue_.empty() && batch.size() < kBatchMax) {
-                    batch.push_back(queue_.front());
+                std::lock_guard lock(queue_mutex_);
+                if (queue_.empty()) {
+                    writing_ = false;
+                    return;
+                }
+                if (round == 4) {
+                    queue_.front()->wake();
+                    return;
+                }
+                while (!queue_.empty() && group.size() < kBatchMax) {
+                    group.push_back(queue_.front());
                     queue_.pop_front();
                 }
             }
-            if (!batch.empty()) run_batch(batch);
-            if (std::chrono::steady_clock::now() - last_checkpoint >= kCheckpointEvery) {
+            run_batch(group);
+            if (std::chrono::steady_clock::now() - last_checkpoint_ >= kCheckpointEvery) {
                 checkpoint();
-                last_checkpoint = std::chrono::steady_clock::now();
+                last_checkpoint_ = std::chrono::steady_clock::now();
             }
         }
     }
@@ -291,7 +304,10 @@ private:
             buckets_.clear();
             for (Job* job : batch) job->error = batch_error;
         }
-        for (Job* job : batch) job->finished.release();
+        for (Job* job : batch) {
+            job->done = true;
+            job->wake();
+        }
     }
 
     void run_job(Job& job) {
@@ -311,9 +327,9 @@ private:
     }
 
     // SQLite's own checkpoints run at commits but give up while readers hold
-    // old pages, and under steady load some reader always does. Between
-    // batches the writer truncates the WAL as far as the readers allow,
-    // without waiting for them.
+    // old pages, and under steady load some reader always does. Every ten
+    // seconds of writing, the writer truncates the WAL as far as the readers
+    // allow, without waiting for them.
     void checkpoint() {
         sqlite3_busy_timeout(writer_.db(), 0);
         sqlite3_wal_checkpoint_v2(writer_.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -631,15 +647,14 @@ private:
     std::string path_;
     int lock_fd_;
     Conn writer_;
-    // Only the writer thread touches these two.
+    // Only the thread writing a group touches these (and writer_).
     std::unordered_map<std::string, Buckets> buckets_;
     std::vector<std::function<void()>> undo_;
 
     std::mutex queue_mutex_;
-    std::condition_variable queue_cv_;
     std::deque<Job*> queue_;
-    bool stopping_ = false;
-    std::thread writer_thread_;
+    bool writing_ = false;  // a thread is writing groups
+    std::chrono::steady_clock::time_point last_checkpoint_ = std::chrono::steady_clock::now();
 
     std::mutex tops_mutex_;
     std::condition_variable tops_cv_;
