@@ -7,6 +7,8 @@
 // latency), and no handover to a writer thread waits for the scheduler.
 // Readers take connections from a pool and never block the writers.
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -20,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <unordered_map>
 
@@ -46,6 +47,39 @@ constexpr auto kCheckpointEvery = std::chrono::seconds(10);
 // them: a post's rank is a sum over this array and one short index seek.
 using Buckets = std::array<long, std::size_t(kScoreBucketMax) + 1>;
 
+// One thread waits for another's word. A group is often committed within
+// microseconds, so the waiter spins briefly before it sleeps in the kernel;
+// it never calls sched_yield, which many waiting threads turn into a storm
+// of context switches (as libstdc++'s semaphore does).
+class Signal {
+public:
+    void post() {
+        if (state_.exchange(kPosted) == kSleeping)
+            syscall(SYS_futex, &state_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+    void wait() {
+        for (int i = 0; i < 1000; ++i) {
+            if (state_.load() == kPosted) return state_.store(kEmpty);
+            relax();
+        }
+        for (;;) {
+            int seen = state_.load();
+            if (seen == kPosted) return state_.store(kEmpty);
+            if (seen == kEmpty && !state_.compare_exchange_weak(seen, kSleeping)) continue;
+            syscall(SYS_futex, &state_, FUTEX_WAIT_PRIVATE, kSleeping, nullptr, nullptr, 0);
+        }
+    }
+
+private:
+    static void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    static constexpr int kEmpty = 0, kPosted = 1, kSleeping = 2;
+    std::atomic<int> state_{kEmpty};
+};
+
 // A write waiting to be made. `run` says whether its changes are kept; a
 // refused post keeps nothing.
 struct Job {
@@ -53,12 +87,10 @@ struct Job {
     std::exception_ptr error;
     bool done = false;
     // Each waiting thread is woken alone: when its group is committed, or
-    // when it is to write the next group itself. (libstdc++'s semaphore
-    // spins a little before it sleeps, which measured faster here than a
-    // condition variable: a group is often done within that spin.)
-    std::binary_semaphore signal{0};
-    void wake() { signal.release(); }
-    void wait() { signal.acquire(); }
+    // when it is to write the next group itself.
+    Signal signal;
+    void wake() { signal.post(); }
+    void wait() { signal.wait(); }
 };
 
 class SqliteStore final : public Store {
