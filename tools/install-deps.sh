@@ -9,6 +9,10 @@ packages=(
   fonts-roboto locales python3 xvfb xdotool
   desktop-file-utils appstream
 )
+# The desktop network clients (libcurl) and the stand-in servers their tests
+# start on loopback (cpp-httplib).
+packages+=(libcurl4-openssl-dev libcpp-httplib-dev)
+
 # --- The studio service (service/): HTTP, both stores, its drawing, and what
 # its tests and benchmark run: PostgreSQL 15, nginx, Chromium, wrk.
 packages+=(
@@ -17,6 +21,7 @@ packages+=(
   nginx chromium wrk
 )
 # --- end of the studio service's packages
+
 # Fuzzing the saved-file loader: clang with its libFuzzer and sanitizer runtimes.
 packages+=(clang-14 libclang-rt-14-dev)
 missing=()

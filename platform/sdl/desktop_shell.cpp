@@ -12,6 +12,8 @@
 #include "app/driver.h"
 #include "app/game_art.h"
 #include "app/save_file.h"
+#include "platform/desktop/desktop_net.h"
+#include "platform/sdl/sdl_image_store.h"
 #include "platform/sdl/window_place.h"
 
 namespace quorl {
@@ -21,14 +23,11 @@ namespace {
 // The launcher entry's name without ".desktop", the same as the AppStream id.
 constexpr const char* kDesktopId = "ng.quorlstudio.quiz";
 
-class DesktopServices final : public TimeSource, public Log, public Browser, public Display {
+class DesktopServices final : public TimeSource, public Log, public Display {
 public:
     DateTime now() override { return local_now(); }
     std::uint64_t seed_ticks() override { return SDL_GetPerformanceCounter(); }
     void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    // The link goes to the desktop's URL handler as one argument, never
-    // through a shell.
-    void open(const std::string& url) override { SDL_OpenURL(url.c_str()); }
     std::pair<int, int> size() override {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h};
@@ -101,7 +100,6 @@ public:
         services_.attach(platform_);
         platform_.clock = &desktop_;
         platform_.log = &desktop_;
-        platform_.browser = &desktop_;
         platform_.display = &desktop_;
         // What saves killed part-way in earlier runs left behind.
         storage_.remove_stale_temporaries(kSaveFile);
@@ -111,6 +109,7 @@ public:
         audio_ = std::make_unique<SdlAudio>(content_);
         platform_.audio = audio_.get();
         game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);
+        attach_network(o.data_dir);
         if (o.seed) game_->rng.fix_seed(*o.seed);
         game_->start();
     }
@@ -119,6 +118,7 @@ public:
         if (place_) place_->save(storage_);
         canvas_.reset();
         game_.reset();
+        net_.reset();
         audio_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -149,6 +149,7 @@ public:
         wait_while_hidden();
         pace();
         render(input);
+        net_->pump();
         game_->deliver_replies();
     }
 
@@ -173,6 +174,23 @@ public:
     }
 
 private:
+    // The game service, HTTP, usage events and browser are the real desktop
+    // clients, at the studio web host the game was given.
+    void attach_network(const std::string& data_dir) {
+        DesktopNetOptions n;
+        n.studio_host = game_->settings.studio_web_host;
+        n.leaderboard = game_->settings.leaderboard_id;
+        n.data_dir = data_dir;
+        n.decode_picture = [this](const std::string& key, std::string_view bytes,
+                                  const ImageHeader& h) { return images_.decode(key, bytes, h); };
+        // The link goes to the desktop's URL handler as one argument, never
+        // through a shell.
+        n.open_link = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+        net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
+        net_->attach(platform_);
+        net_->game_service().resume();
+    }
+
     void open_window(const DesktopOptions& o) {
         int w = o.window_w, h = o.window_h;
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -342,6 +360,9 @@ private:
     int output_w_ = 0, output_h_ = 0;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Game> game_;
+    // Outlives the network clients: their thread decodes pictures into it.
+    SdlImageStore images_;
+    std::unique_ptr<DesktopNet> net_;
     PointerQueue pointer_;
     SDL_FingerID finger_id_ = -1;
     Uint64 next_tick_ = 0;
@@ -350,6 +371,12 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<Shell> make_desktop_shell(const DesktopOptions& options) {
+    auto shell = std::make_unique<DesktopShell>(options);
+    if (!shell->ok()) return nullptr;
+    return shell;
+}
 
 int run_desktop(const DesktopOptions& options, std::istream* script) {
     // The desktop matches the window to its launcher entry by this name (the

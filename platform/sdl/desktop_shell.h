@@ -22,6 +22,10 @@ struct DesktopOptions {
     int window_w = 0, window_h = 0;  // 0: fit the screen
 };
 
+// The desktop shell for a tool that steps its frames itself (SDL started
+// first); null when no window could be opened.
+std::unique_ptr<Shell> make_desktop_shell(const DesktopOptions& options);
+
 // Runs until the window closes (or the script ends); returns the exit status.
 int run_desktop(const DesktopOptions& options, std::istream* script);
 

@@ -1,0 +1,67 @@
+#include "platform/desktop/desktop_clients.h"
+
+#include "platform/desktop/link_gate.h"
+#include "platform/desktop/service_requests.h"
+
+namespace quorl {
+
+int DesktopHttp::get(const std::string& url) {
+    int id = ++next_id_;
+    FetchRequest r;
+    r.url = url;
+    r.limits.max_bytes = kMaxBody;
+    r.done = [this, id](FetchResult& res) {
+        Json j = {{"id", id}};
+        // The body becomes game text, so it must be text.
+        if (res.ok() && !valid_utf8(res.body)) {
+            res.error = FetchError::BadContent;
+            res.reason = "the answer is not UTF-8 text";
+        }
+        if (res.ok()) {
+            j["status"] = 0;
+            j["body"] = std::move(res.body);
+        } else {
+            j["status"] = res.error == FetchError::None && res.status ? res.status : -1;
+            j["body"] = "";
+            j["error"] = failure_text(res);
+        }
+        replies_.push_back({Channel::Http, std::move(j)});
+    };
+    fetcher_.submit(std::move(r));
+    return id;
+}
+
+void DesktopAnalytics::event(const std::string& category, const std::string& label, double value) {
+    if (in_flight_ >= kMaxInFlight || std::chrono::steady_clock::now() < paused_until_) {
+        ++dropped_;
+        return;
+    }
+    Json body = {{"category", category}, {"label", label}, {"value", value}};
+    FetchRequest r = service_request("POST", studio_link(host_, "/api/v1/events"), &body, token_());
+    r.limits.total_timeout_ms = 5000;
+    r.done = [this](FetchResult& res) { on_done(res); };
+    ++in_flight_;
+    fetcher_.submit(std::move(r));
+}
+
+void DesktopAnalytics::on_done(const FetchResult& r) {
+    --in_flight_;
+    if (r.error == FetchError::None) {
+        ++sent_;
+        return;
+    }
+    ++dropped_;
+    if (r.error == FetchError::Busy) return;
+    paused_until_ = std::chrono::steady_clock::now() + kPauseAfterFailure;
+    log_.line("Usage events paused: " + failure_text(r));
+}
+
+void DesktopBrowser::open(const std::string& url) {
+    if (auto why = refuse_link(url)) {
+        log_.line("Link refused (" + *why + "): " + loggable_link(url));
+        return;
+    }
+    if (opener_) opener_(url);
+}
+
+}  // namespace quorl

@@ -1,0 +1,70 @@
+// The desktop's HTTP GET, usage events and browser: small clients over the
+// bounded fetcher and the link gate.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/http_fetch.h"
+#include "platform/services.h"
+
+namespace quorl {
+
+// Answers on the http channel: {"id", "status": 0, "body"} on success, else
+// the HTTP status (or -1 when none came) with an empty body and "error".
+class DesktopHttp final : public Http {
+public:
+    DesktopHttp(Fetcher& fetcher, std::vector<Reply>& replies) : fetcher_(fetcher), replies_(replies) {}
+    int get(const std::string& url) override;
+
+    static constexpr std::size_t kMaxBody = 64 * 1024;
+
+private:
+    Fetcher& fetcher_;
+    std::vector<Reply>& replies_;
+    int next_id_ = 0;
+};
+
+// Posts each usage event to the studio service. Never waits and never queues
+// for ever: a few posts may be on their way at once, and after a post that
+// reached no service, events are dropped for a while rather than piled up.
+class DesktopAnalytics final : public Analytics {
+public:
+    using TokenSource = std::function<std::string()>;
+    DesktopAnalytics(Fetcher& fetcher, Log& log, std::string studio_host, TokenSource token)
+        : fetcher_(fetcher), log_(log), host_(std::move(studio_host)), token_(std::move(token)) {}
+    void event(const std::string& category, const std::string& label, double value) override;
+
+    static constexpr int kMaxInFlight = 8;
+    static constexpr std::chrono::seconds kPauseAfterFailure{30};
+    long sent() const { return sent_; }
+    long dropped() const { return dropped_; }
+
+private:
+    void on_done(const FetchResult& r);
+
+    Fetcher& fetcher_;
+    Log& log_;
+    std::string host_;
+    TokenSource token_;
+    int in_flight_ = 0;
+    long sent_ = 0, dropped_ = 0;
+    std::chrono::steady_clock::time_point paused_until_{};
+};
+
+// Every link the game opens passes the link gate; a refused one is logged
+// and goes nowhere.
+class DesktopBrowser final : public Browser {
+public:
+    using Opener = std::function<void(const std::string& url)>;
+    DesktopBrowser(Log& log, Opener opener) : log_(log), opener_(std::move(opener)) {}
+    void open(const std::string& url) override;
+
+private:
+    Log& log_;
+    Opener opener_;
+};
+
+}  // namespace quorl

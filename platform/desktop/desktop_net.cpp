@@ -1,0 +1,19 @@
+#include "platform/desktop/desktop_net.h"
+
+namespace quorl {
+
+DesktopNet::DesktopNet(DesktopNetOptions o, Log& log, std::vector<Reply>& replies)
+    : browser_(log, std::move(o.open_link)),
+      http_(fetcher_, replies),
+      game_(fetcher_, replies, browser_, log,
+            {o.studio_host, o.leaderboard, o.data_dir, std::move(o.decode_picture)}),
+      analytics_(fetcher_, log, o.studio_host, [this] { return game_.token(); }) {}
+
+void DesktopNet::attach(Platform& p) {
+    p.http = &http_;
+    p.analytics = &analytics_;
+    p.game = &game_;
+    p.browser = &browser_;
+}
+
+}  // namespace quorl

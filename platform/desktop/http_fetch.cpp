@@ -1,0 +1,275 @@
+#include "platform/desktop/http_fetch.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+
+#include "platform/desktop/link_gate.h"
+
+namespace quorl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// curl's own deadlines end every transfer; this one is the backstop for a
+// state curl does not time, and leaves curl the first word.
+constexpr auto kBackstopGrace = std::chrono::seconds(2);
+
+CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void init_curl_once() { static CurlGlobal global; }
+
+}  // namespace
+
+const char* fetch_error_name(FetchError e) {
+    switch (e) {
+        case FetchError::None: return "none";
+        case FetchError::Refused: return "refused";
+        case FetchError::Timeout: return "timeout";
+        case FetchError::TooLarge: return "too_large";
+        case FetchError::Network: return "network";
+        case FetchError::BadContent: return "bad_content";
+        case FetchError::Busy: return "busy";
+        case FetchError::Cancelled: return "cancelled";
+    }
+    return "?";
+}
+
+struct Fetcher::Transfer {
+    FetchRequest request;
+    FetchResult result;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    bool over_cap = false;
+    Clock::time_point backstop;
+    char error_text[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+
+    // The cap is counted here, on the bytes that actually arrive, so neither a
+    // missing nor a lying Content-Length can get past it.
+    static size_t on_body(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        size_t n = size * count;
+        if (t->result.body.size() + n > t->request.limits.max_bytes) {
+            t->over_cap = true;
+            return 0;
+        }
+        t->result.body.append(data, n);
+        return n;
+    }
+
+    bool configure() {
+        easy = curl_easy_init();
+        if (!easy) return false;
+        const FetchLimits& l = request.limits;
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // Ending a transfer whose host name is still being looked up would
+        // otherwise wait for the lookup: shutdown must not.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, l.max_redirects);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, l.connect_timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, l.total_timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, l.low_speed_bytes);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, l.low_speed_seconds);
+        // An honest Content-Length over the cap is refused before any body.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(l.max_bytes));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "QuorlQuiz/0.1");
+        // The embedded service is on loopback: a desktop proxy must not sit between.
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+        if (request.method != "GET") {
+            // Our bodies are small: no 100-continue round trip.
+            headers = curl_slist_append(headers, "Expect:");
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            if (!request.body.empty() || request.method == "POST") {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+            }
+        }
+        if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        backstop = Clock::now() + std::chrono::milliseconds(l.total_timeout_ms) + kBackstopGrace;
+        return true;
+    }
+
+    void settle(CURLcode code) {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        result.status = status;
+        char* type = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+            result.content_type = type;
+        if (code == CURLE_OK) {
+            if (status < 200 || status >= 300) result.reason = "the server answered " + std::to_string(status);
+            return;
+        }
+        result.body.clear();
+        result.reason = error_text[0] ? error_text : curl_easy_strerror(code);
+        switch (code) {
+            case CURLE_OPERATION_TIMEDOUT: result.error = FetchError::Timeout; break;
+            case CURLE_FILESIZE_EXCEEDED: result.error = FetchError::TooLarge; break;
+            case CURLE_WRITE_ERROR:
+                result.error = over_cap ? FetchError::TooLarge : FetchError::Network;
+                if (over_cap) result.reason = "the answer is larger than " + std::to_string(request.limits.max_bytes) + " bytes";
+                break;
+            case CURLE_UNSUPPORTED_PROTOCOL:
+            case CURLE_TOO_MANY_REDIRECTS:
+            case CURLE_URL_MALFORMAT: result.error = FetchError::Refused; break;
+            default: result.error = FetchError::Network; break;
+        }
+    }
+};
+
+Fetcher::Fetcher(std::size_t max_outstanding) : max_outstanding_(max_outstanding) {
+    init_curl_once();
+    multi_ = curl_multi_init();
+    curl_multi_setopt(as_multi(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    curl_multi_setopt(as_multi(multi_), CURLMOPT_MAX_TOTAL_CONNECTIONS, 12L);
+    thread_ = std::thread([this] { run(); });
+}
+
+Fetcher::~Fetcher() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(as_multi(multi_));
+    thread_.join();
+    curl_multi_cleanup(as_multi(multi_));
+}
+
+void Fetcher::answer_now(FetchRequest request, FetchError error, std::string reason) {
+    FetchResult r;
+    r.error = error;
+    r.reason = std::move(reason);
+    std::lock_guard lock(mutex_);
+    ++outstanding_;
+    outbox_.emplace_back(std::move(request), std::move(r));
+}
+
+void Fetcher::submit(FetchRequest request) {
+    if (auto why = refuse_link(request.url)) return answer_now(std::move(request), FetchError::Refused, *why);
+    bool accepted = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (outstanding_ < max_outstanding_ && !stopping_) {
+            ++outstanding_;
+            inbox_.push_back(std::move(request));
+            accepted = true;
+        }
+    }
+    if (!accepted) return answer_now(std::move(request), FetchError::Busy, "too many requests are waiting");
+    curl_multi_wakeup(as_multi(multi_));
+}
+
+std::size_t Fetcher::pump() {
+    std::vector<std::pair<FetchRequest, FetchResult>> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(outbox_);
+        outstanding_ -= ready.size();
+    }
+    for (auto& [request, result] : ready)
+        if (request.done) request.done(result);
+    return ready.size();
+}
+
+std::size_t Fetcher::outstanding() const {
+    std::lock_guard lock(mutex_);
+    return outstanding_;
+}
+
+void Fetcher::complete(std::unique_ptr<Transfer> t) {
+    if (t->request.finish && t->result.error == FetchError::None) t->request.finish(t->result);
+    std::lock_guard lock(mutex_);
+    outbox_.emplace_back(std::move(t->request), std::move(t->result));
+}
+
+void Fetcher::start_new_transfers() {
+    std::deque<FetchRequest> fresh;
+    {
+        std::lock_guard lock(mutex_);
+        fresh.swap(inbox_);
+    }
+    for (FetchRequest& r : fresh) {
+        auto t = std::make_unique<Transfer>();
+        t->request = std::move(r);
+        if (!t->configure() || curl_multi_add_handle(as_multi(multi_), t->easy) != CURLM_OK) {
+            t->result.error = FetchError::Network;
+            t->result.reason = "the transfer could not be started";
+            complete(std::move(t));
+            continue;
+        }
+        running_.push_back(std::move(t));
+    }
+}
+
+void Fetcher::finish_done_transfers() {
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(as_multi(multi_), &left)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        CURL* easy = m->easy_handle;
+        CURLcode code = m->data.result;
+        curl_multi_remove_handle(as_multi(multi_), easy);
+        for (auto it = running_.begin(); it != running_.end(); ++it) {
+            if ((*it)->easy != easy) continue;
+            std::unique_ptr<Transfer> t = std::move(*it);
+            running_.erase(it);
+            t->settle(code);
+            complete(std::move(t));
+            break;
+        }
+    }
+}
+
+void Fetcher::end_overdue_transfers() {
+    Clock::time_point now = Clock::now();
+    for (std::size_t i = 0; i < running_.size();) {
+        if (running_[i]->backstop > now) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<Transfer> t = std::move(running_[i]);
+        running_.erase(running_.begin() + long(i));
+        curl_multi_remove_handle(as_multi(multi_), t->easy);
+        t->result.error = FetchError::Timeout;
+        t->result.reason = "the transfer ran past its deadline";
+        complete(std::move(t));
+    }
+}
+
+void Fetcher::run() {
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+        }
+        start_new_transfers();
+        int running = 0;
+        curl_multi_perform(as_multi(multi_), &running);
+        finish_done_transfers();
+        end_overdue_transfers();
+        // Woken at once by a new request or by shutdown.
+        curl_multi_poll(as_multi(multi_), nullptr, 0, running_.empty() ? 1000 : 100, nullptr);
+    }
+    for (auto& t : running_) curl_multi_remove_handle(as_multi(multi_), t->easy);
+    running_.clear();
+}
+
+}  // namespace quorl

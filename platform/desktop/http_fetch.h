@@ -1,0 +1,102 @@
+// Bounded HTTP transfers on one network thread. A request is handed in from
+// the frame thread and returns at once; its answer waits in a queue until the
+// frame thread collects it with pump() between frames. Every transfer has a
+// connect and a total deadline, a floor on its speed, a cap on the bytes it
+// may bring, and may speak and be redirected to http and https only.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorl {
+
+struct FetchLimits {
+    long connect_timeout_ms = 4000;
+    long total_timeout_ms = 15000;
+    // A transfer slower than this many bytes a second for this many seconds ends.
+    long low_speed_bytes = 256;
+    long low_speed_seconds = 5;
+    std::size_t max_bytes = 256 * 1024;
+    long max_redirects = 3;
+};
+
+enum class FetchError {
+    None,
+    Refused,     // the link, a redirect or the protocol was not allowed
+    Timeout,     // a deadline or the speed floor
+    TooLarge,    // more bytes than the cap, whatever the headers claimed
+    Network,     // no connection, a reset, a TLS failure
+    BadContent,  // the answer arrived but is not what was asked for
+    Busy,        // too many transfers outstanding; not sent
+    Cancelled,
+};
+
+const char* fetch_error_name(FetchError e);
+
+struct FetchResult {
+    FetchError error = FetchError::None;
+    std::string reason;  // readable; never holds a header or a token
+    long status = 0;     // the HTTP status when an answer arrived
+    std::string content_type;
+    std::string body;
+    bool ok() const { return error == FetchError::None && status >= 200 && status < 300; }
+};
+
+struct FetchRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::string> headers;
+    std::string body;
+    bool follow_redirects = true;
+    FetchLimits limits;
+    // Runs on the network thread once the answer is whole: the place for work
+    // too slow for a frame (checking and decoding a picture). It may turn the
+    // result into a failure.
+    std::function<void(FetchResult&)> finish;
+    // Runs on the frame thread, from pump().
+    std::function<void(FetchResult&)> done;
+};
+
+class Fetcher {
+public:
+    explicit Fetcher(std::size_t max_outstanding = 160);
+    // Ends every transfer still running, without waiting for any server.
+    ~Fetcher();
+    Fetcher(const Fetcher&) = delete;
+    Fetcher& operator=(const Fetcher&) = delete;
+
+    // Returns at once. A refused link or a full queue is answered at the next pump.
+    void submit(FetchRequest request);
+    // Runs the done handlers of the answers that have arrived. Frame thread only.
+    std::size_t pump();
+    // Submitted and not yet pumped.
+    std::size_t outstanding() const;
+
+private:
+    struct Transfer;
+    void run();
+    void start_new_transfers();
+    void finish_done_transfers();
+    void end_overdue_transfers();
+    void complete(std::unique_ptr<Transfer> t);
+    void answer_now(FetchRequest request, FetchError error, std::string reason);
+
+    void* multi_ = nullptr;  // CURLM*, kept out of this header
+    std::size_t max_outstanding_;
+    mutable std::mutex mutex_;
+    std::deque<FetchRequest> inbox_;
+    std::vector<std::pair<FetchRequest, FetchResult>> outbox_;
+    std::size_t outstanding_ = 0;
+    bool stopping_ = false;
+    std::vector<std::unique_ptr<Transfer>> running_;  // network thread only
+    std::thread thread_;
+};
+
+}  // namespace quorl

@@ -1,0 +1,292 @@
+// The desktop game service and usage events against a stand-in of the
+// studio service: what the game is handed back, what is kept on disk, and
+// what a hostile or absent service can and cannot do.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "tests/net/client_world.h"
+#include "tests/net/hostile_server.h"
+#include "tests/net/service_standin.h"
+
+namespace quorl::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+mode_t mode_of(const std::string& path) {
+    struct stat st{};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+class GameServiceClient : public ::testing::Test {
+protected:
+    ServiceStandIn service;
+};
+
+TEST_F(GameServiceClient, SigningInKeepsTheTokenPrivatelyAndNamesThePlayer) {
+    std::string dir = fresh_dir("sign-in");
+    Client c(service.host(), dir);
+    c.game().sign_in();
+    EXPECT_TRUE(c.game().sign_in_wanted());
+    EXPECT_FALSE(c.game().signed_in());
+
+    ASSERT_TRUE(c.game().sign_in_as("Chiamaka"));
+    ASSERT_TRUE(c.wait_replies(2));
+    EXPECT_EQ(c.reply(0), (Json{{"type", "sign_in"}, {"ok", true}}));
+    EXPECT_EQ(c.reply(1)["type"], "player_info");
+    EXPECT_EQ(c.reply(1)["name"], "Chiamaka");
+    EXPECT_TRUE(c.replies[1].channel == Channel::Social);
+    EXPECT_TRUE(c.game().signed_in());
+    EXPECT_FALSE(c.game().sign_in_wanted());
+
+    const std::string file = dir + "/service.token";
+    EXPECT_EQ(mode_of(file), 0600u);
+    std::string kept = read_whole_file(file).value_or("");
+    EXPECT_NE(kept.find("token=" + c.game().token()), std::string::npos);
+    for (const std::string& line : c.log.lines) EXPECT_EQ(line.find(c.game().token()), std::string::npos);
+}
+
+TEST_F(GameServiceClient, TheNextStartChecksTheKeptTokenAndDropsAnEndedOne) {
+    std::string dir = fresh_dir("resume");
+    std::string device;
+    {
+        Client first(service.host(), dir);
+        first.game().sign_in_as("Tunde");
+        ASSERT_TRUE(first.wait_replies(2));
+        device = read_kept_session(dir)->device;
+    }
+    {
+        Client again(service.host(), dir);
+        again.game().resume();
+        ASSERT_TRUE(again.wait_replies(1));
+        EXPECT_EQ(again.reply(0)["type"], "player_info");
+        EXPECT_EQ(again.reply(0)["name"], "Tunde");
+        EXPECT_TRUE(again.game().signed_in());
+    }
+    service.end_tokens();
+    Client later(service.host(), dir);
+    later.game().resume();
+    ASSERT_TRUE(later.idle());
+    EXPECT_FALSE(later.game().signed_in());
+    EXPECT_TRUE(later.replies.empty());
+    std::optional<KeptSession> kept = read_kept_session(dir);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->token, "");
+    // The same computer signs in as the same player next time.
+    EXPECT_EQ(kept->device, device);
+}
+
+TEST_F(GameServiceClient, AServiceThatIsDownAtStartKeepsTheTokenForLater) {
+    std::string dir = fresh_dir("down");
+    {
+        Client first(service.host(), dir);
+        first.game().sign_in_as("Ngozi");
+        ASSERT_TRUE(first.wait_replies(2));
+    }
+    HostileServer down;  // answers 404 to everything: not the service
+    Client c(down.host_port(), dir);
+    c.game().resume();
+    ASSERT_TRUE(c.idle());
+    EXPECT_FALSE(c.game().signed_in());
+    EXPECT_FALSE(read_kept_session(dir)->token.empty());
+}
+
+TEST_F(GameServiceClient, ScoresTheLeaderboardAndPicturesComeBackAsReplies) {
+    Client ada(service.host(), fresh_dir("ada")), bayo(service.host(), fresh_dir("bayo"));
+    ada.game().sign_in_as("Ada");
+    bayo.game().sign_in_as("Bayo");
+    ASSERT_TRUE(ada.wait_replies(2) && bayo.wait_replies(2));
+    ada.game().post_score("CgkQuorlQuizTotalPoints", 22.5);
+    bayo.game().post_score("CgkQuorlQuizTotalPoints", 415);
+    ada.game().post_score("CgkQuorlQuizTotalPoints", 10);
+    ASSERT_TRUE(ada.wait_replies(4) && bayo.wait_replies(3));
+    EXPECT_EQ(ada.reply(3), (Json{{"type", "score_posted"}, {"leaderboard", "CgkQuorlQuizTotalPoints"},
+                                  {"ok", true}, {"best", 22.5}}));
+
+    ada.game().load_leaderboard("CgkQuorlQuizTotalPoints", 1, 100, 0);
+    ASSERT_TRUE(ada.wait_replies(5));
+    Json board = ada.reply(4);
+    EXPECT_EQ(board["type"], "leaderboard");
+    EXPECT_EQ(board["leaderboard"], "CgkQuorlQuizTotalPoints");
+    ASSERT_EQ(board["count"], 2);
+    EXPECT_EQ(board["entries"][0]["name"], "Bayo");
+    EXPECT_EQ(board["entries"][0]["rank"], 1);
+    EXPECT_EQ(board["entries"][1]["score"], 22.5);
+
+    std::string id = board["entries"][0]["player_id"];
+    ada.game().load_picture(id);
+    ada.game().load_picture("../../etc/passwd");
+    ASSERT_TRUE(ada.wait_replies(7));
+    EXPECT_EQ(ada.reply(5), (Json{{"type", "picture"}, {"player_id", "../../etc/passwd"}, {"ok", false},
+                                  {"error", "not a player id"}}));
+    EXPECT_EQ(ada.reply(6), (Json{{"type", "picture"}, {"player_id", id}, {"ok", true}}));
+    EXPECT_EQ(ada.images.size("picture/" + id), std::make_pair(128, 128));
+    for (const std::string& p : service.paths()) EXPECT_EQ(p.find(".."), std::string::npos) << p;
+}
+
+TEST_F(GameServiceClient, SignOutEndsTheTokenOnTheServiceToo) {
+    std::string dir = fresh_dir("sign-out");
+    Client c(service.host(), dir);
+    c.game().sign_in_as("Emeka");
+    ASSERT_TRUE(c.wait_replies(2));
+    c.game().sign_out();
+    EXPECT_FALSE(c.game().signed_in());
+    ASSERT_TRUE(c.idle());
+    EXPECT_EQ(service.paths().back(), "DELETE /api/v1/sessions/current");
+    EXPECT_EQ(read_kept_session(dir)->token, "");
+    c.game().post_score("CgkQuorlQuizTotalPoints", 5);
+    ASSERT_TRUE(c.wait_replies(3));
+    EXPECT_EQ(c.reply(2)["ok"], false);
+}
+
+TEST_F(GameServiceClient, TheLeaderboardDisplayOpensThroughTheLinkGate) {
+    Client c(service.host(), fresh_dir("display"));
+    c.game().show_leaderboards();
+    EXPECT_EQ(c.opened, std::vector<std::string>{"http://" + service.host() + "/leaderboards/CgkQuorlQuizTotalPoints"});
+    Client odd("good.example@evil.example", fresh_dir("display-odd"));
+    odd.game().show_leaderboards();
+    EXPECT_TRUE(odd.opened.empty());
+}
+
+struct HostileAnswer {
+    const char* name;
+    int status;
+    std::string body;
+};
+
+void PrintTo(const HostileAnswer& c, std::ostream* os) { *os << c.name; }
+
+class HostileService : public ::testing::TestWithParam<HostileAnswer> {};
+
+// Whatever the service says, the game gets replies of the contract's shapes
+// or none, and the client stays signed in only on a real token.
+TEST_P(HostileService, AnswersOfTheWrongShapeNeverReachTheGameAsTheirOwn) {
+    const HostileAnswer& h = GetParam();
+    ServiceStandIn service;
+    Client c(service.host(), fresh_dir(std::string("hostile-") + h.name));
+    c.game().sign_in_as("Funke");
+    ASSERT_TRUE(c.wait_replies(2));
+    service.intercept = [&](const httplib::Request&, httplib::Response& res) {
+        res.status = h.status;
+        res.set_content(h.body, "application/json");
+        return true;
+    };
+    c.game().load_leaderboard("CgkQuorlQuizTotalPoints", 1, 100, 0);
+    c.game().post_score("CgkQuorlQuizTotalPoints", 30);
+    c.game().load_picture("p0000000000000001");
+    ASSERT_TRUE(c.idle());
+    for (std::size_t i = 2; i < c.replies.size(); ++i) {
+        Json r = c.reply(i);
+        if (r["type"] == "leaderboard") {
+            ASSERT_TRUE(r["entries"].is_array());
+            EXPECT_EQ(r["count"], r["entries"].size());
+            for (const Json& e : r["entries"]) {
+                EXPECT_TRUE(e["name"].is_string() && e["player_id"].is_string());
+                EXPECT_TRUE(e["rank"].is_number() && e["score"].is_number());
+            }
+        } else if (r["type"] == "score_posted") {
+            if (r["ok"] == true) {
+                EXPECT_TRUE(r["best"].is_number());
+            }
+        } else {
+            EXPECT_EQ(r["type"], "picture");
+            EXPECT_EQ(r["ok"], false);
+        }
+        EXPECT_NO_THROW(r.dump());
+    }
+    // The sign-in's answer is checked the same way.
+    c.game().sign_out();
+    c.replies.clear();
+    c.game().sign_in_as("Funke");
+    ASSERT_TRUE(c.wait_replies(1));
+    EXPECT_EQ(c.reply(0)["type"], "sign_in");
+    EXPECT_EQ(c.reply(0)["ok"], false);
+    EXPECT_FALSE(c.game().signed_in());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileService,
+    ::testing::Values(
+        HostileAnswer{"not_json", 200, "<html>hello</html>"},
+        HostileAnswer{"not_utf8", 200, "{\"entries\": [], \"best\": 1, \"name\": \"\xff\xfe\"}"},
+        HostileAnswer{"an_array", 200, "[1, 2, 3]"},
+        HostileAnswer{"wrong_types", 200,
+                      R"({"token": 7, "best": "lots", "count": 1000, "entries": [{"name": 5, "player_id": "p1",)"
+                      R"( "rank": "first", "score": null}, "junk", {"name": "Ok", "player_id": "p0000000000000002",)"
+                      R"( "rank": 1, "score": 5}]})"},
+        HostileAnswer{"a_token_that_is_no_token", 201,
+                      R"({"player_id": "p0000000000000001", "name": "x", "token": "abc\r\nX-Evil: 1"})"},
+        HostileAnswer{"a_name_too_long", 200,
+                      "{\"entries\": [{\"name\": \"" + std::string(5000, 'n') +
+                          "\", \"player_id\": \"p0000000000000002\", \"rank\": 1, \"score\": 5}]}"},
+        HostileAnswer{"a_server_error", 500, R"({"error": "internal", "message": "Something broke."})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesktopAnalytics, EventsCarryTheirFieldsAndTheToken) {
+    ServiceStandIn service;
+    Client c(service.host(), fresh_dir("events"));
+    c.net->analytics().event("Quiz App", "Football", 1);
+    c.game().sign_in_as("Kemi");
+    ASSERT_TRUE(c.wait_replies(2));
+    c.net->analytics().event("Quiz App", "Replay Click", 1);
+    ASSERT_TRUE(c.idle());
+    auto events = service.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(Json::parse(events[0].body), (Json{{"category", "Quiz App"}, {"label", "Football"}, {"value", 1.0}}));
+    EXPECT_EQ(events[0].authorization, "");
+    EXPECT_EQ(events[1].authorization, "Bearer " + c.game().token());
+    EXPECT_EQ(c.net->analytics().sent(), 2);
+}
+
+TEST(DesktopAnalytics, AnUnreachableServiceDropsEventsRatherThanQueueingThem) {
+    HostileServer silent;
+    silent.on("/api/v1/events", HostileServer::silent(60s));
+    Client c(silent.host_port(), fresh_dir("events-down"));
+    for (int i = 0; i < 50; ++i) c.net->analytics().event("Quiz App", "Shared", 1);
+    EXPECT_LE(c.net->fetcher().outstanding(), std::size_t(DesktopAnalytics::kMaxInFlight));
+    EXPECT_EQ(c.net->analytics().dropped(), 50 - DesktopAnalytics::kMaxInFlight);
+    // Once a post has failed, the next events are dropped at once.
+    ASSERT_TRUE(pump_until(c.net->fetcher(), [&] { return c.net->fetcher().outstanding() == 0; }, 10s));
+    c.net->analytics().event("Quiz App", "Shared", 1);
+    EXPECT_EQ(c.net->fetcher().outstanding(), 0u);
+    EXPECT_EQ(c.net->analytics().sent(), 0);
+}
+
+}  // namespace
+}  // namespace quorl::test
+
+namespace quorl::test {
+namespace {
+
+TEST(DesktopHttpGet, FailuresComeBackAsRepliesOfTheirOwn) {
+    HostileServer server;
+    server.on("/text", HostileServer::answer(200, "text/plain", "127.0.0.1:8080/about/music"));
+    server.on("/binary", HostileServer::answer(200, "text/plain", "\xff\xfe\x00zz"));
+    server.on("/missing", HostileServer::answer(404, "text/plain", "no"));
+    Client c(server.host_port(), fresh_dir("http-get"));
+    Platform p;
+    c.net->attach(p);
+    int ok = p.http->get(server.url("/text"));
+    int binary = p.http->get(server.url("/binary"));
+    int missing = p.http->get(server.url("/missing"));
+    int down = p.http->get("http://127.0.0.1:1/brolt/get.php?adurl=''");
+    ASSERT_TRUE(c.wait_replies(4));
+    std::map<int, Json> by_id;
+    for (const Reply& r : c.replies) {
+        EXPECT_TRUE(r.channel == Channel::Http);
+        by_id[r.body["id"]] = r.body;
+    }
+    EXPECT_EQ(by_id[ok], (Json{{"id", ok}, {"status", 0}, {"body", "127.0.0.1:8080/about/music"}}));
+    EXPECT_EQ(by_id[binary]["status"], -1);
+    EXPECT_EQ(by_id[missing]["status"], 404);
+    EXPECT_EQ(by_id[down]["status"], -1);
+    for (int id : {binary, missing, down}) {
+        EXPECT_EQ(by_id[id]["body"], "");
+        EXPECT_FALSE(by_id[id]["error"].get<std::string>().empty());
+    }
+}
+
+}  // namespace
+}  // namespace quorl::test

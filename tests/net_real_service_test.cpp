@@ -1,0 +1,143 @@
+// The desktop clients against the real studio service, run in-process as the
+// desktop game runs it: the contract, end to end.
+#include <gtest/gtest.h>
+
+#include "platform/desktop/link_gate.h"
+#include "service/embedded.h"
+#include "tests/net/client_world.h"
+
+namespace quorl::test {
+namespace {
+
+class RealService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        service::Options o;
+        o.data_dir = fresh_dir("real-service-" + std::string(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::string error;
+        embedded = service::Embedded::start(o, &error);
+        ASSERT_TRUE(embedded) << error;
+        host = "127.0.0.1:" + std::to_string(embedded->port());
+    }
+    void sign_in(Client& c, const std::string& name) {
+        c.game().sign_in_as(name);
+        ASSERT_TRUE(c.wait_replies(2));
+        ASSERT_TRUE(c.game().signed_in()) << c.reply(0).dump();
+    }
+    std::optional<FetchResult> get(Client& c, const std::string& path) {
+        FetchRequest r;
+        r.url = "http://" + host + path;
+        return fetch_once(c.net->fetcher(), r);
+    }
+    std::unique_ptr<service::Embedded> embedded;
+    std::string host;
+};
+
+TEST_F(RealService, TwoPlayersPostScoresAndReadTheBoardInRankOrder) {
+    Client ada(host, fresh_dir("real-ada")), bayo(host, fresh_dir("real-bayo"));
+    sign_in(ada, "Ada");
+    sign_in(bayo, "Bayo");
+    EXPECT_EQ(ada.reply(1)["name"], "Ada");
+    ada.game().post_score("CgkQuorlQuizTotalPoints", 22.5);
+    bayo.game().post_score("CgkQuorlQuizTotalPoints", 415);
+    ASSERT_TRUE(ada.wait_replies(3) && bayo.wait_replies(3));
+    EXPECT_EQ(ada.reply(2), (Json{{"type", "score_posted"}, {"leaderboard", "CgkQuorlQuizTotalPoints"},
+                                  {"ok", true}, {"best", 22.5}}));
+
+    ada.game().load_leaderboard("CgkQuorlQuizTotalPoints", 1, 100, 0);
+    ASSERT_TRUE(ada.wait_replies(4));
+    Json board = ada.reply(3);
+    ASSERT_EQ(board["count"], 2) << board.dump();
+    EXPECT_EQ(board["entries"][0]["name"], "Bayo");
+    EXPECT_EQ(board["entries"][0]["rank"], 1);
+    EXPECT_EQ(board["entries"][0]["score"], 415.0);
+    EXPECT_EQ(board["entries"][1]["name"], "Ada");
+    EXPECT_EQ(board["entries"][1]["rank"], 2);
+
+    for (const Json& e : board["entries"]) ada.game().load_picture(e["player_id"]);
+    ASSERT_TRUE(ada.wait_replies(6));
+    for (std::size_t i : {4u, 5u}) {
+        EXPECT_EQ(ada.reply(i)["ok"], true) << ada.reply(i).dump();
+        EXPECT_TRUE(ada.images.size("picture/" + ada.reply(i)["player_id"].get<std::string>()));
+    }
+    // A score the game can never make is the service's to refuse.
+    ada.game().post_score("CgkQuorlQuizTotalPoints", 99999);
+    ASSERT_TRUE(ada.wait_replies(7));
+    EXPECT_EQ(ada.reply(6)["ok"], false);
+    EXPECT_FALSE(ada.reply(6)["error"].get<std::string>().empty());
+}
+
+TEST_F(RealService, AKeptSignInLastsUntilSignOut) {
+    std::string dir = fresh_dir("real-kept");
+    {
+        Client first(host, dir);
+        first.game().sign_in_as("Tunde");
+        ASSERT_TRUE(first.wait_replies(2));
+    }
+    {
+        Client again(host, dir);
+        again.game().resume();
+        ASSERT_TRUE(again.wait_replies(1));
+        EXPECT_EQ(again.reply(0)["name"], "Tunde");
+        ASSERT_TRUE(again.game().signed_in());
+        again.game().sign_out();
+        ASSERT_TRUE(again.idle());
+    }
+    Client later(host, dir);
+    later.game().resume();
+    ASSERT_TRUE(later.idle());
+    EXPECT_FALSE(later.game().signed_in());
+    EXPECT_TRUE(later.replies.empty());
+}
+
+TEST_F(RealService, ARefusedNameComesBackAsAFailedSignIn) {
+    Client c(host, fresh_dir("real-bad-name"));
+    c.game().sign_in_as("bad\x01name");
+    ASSERT_TRUE(c.wait_replies(1));
+    EXPECT_EQ(c.reply(0)["type"], "sign_in");
+    EXPECT_EQ(c.reply(0)["ok"], false);
+    EXPECT_NE(c.reply(0)["error"].get<std::string>().find("name"), std::string::npos) << c.reply(0).dump();
+    EXPECT_FALSE(c.game().signed_in());
+}
+
+TEST_F(RealService, UsageEventsAreCountedByTheService) {
+    Client c(host, fresh_dir("real-kemi"));
+    sign_in(c, "Kemi");
+    c.net->analytics().event("Quiz App", "Leaderboard Click", 1);
+    ASSERT_TRUE(c.idle());
+    EXPECT_EQ(c.net->analytics().sent(), 1);
+    auto summary = get(c, "/api/v1/events/summary");
+    ASSERT_TRUE(summary && summary->ok());
+    EXPECT_NE(summary->body.find("Leaderboard Click"), std::string::npos) << summary->body;
+}
+
+TEST_F(RealService, TheStudioWebPathsPassEveryCheckOfTheClients) {
+    Client c(host, fresh_dir("real-web"));
+    Platform p;
+    c.net->attach(p);
+    int id = p.http->get("http://" + host + "/brolt/get.php?adurl=''");
+    ASSERT_TRUE(c.wait_replies(1));
+    Json target = c.reply(0);
+    EXPECT_EQ(target["id"], id);
+    ASSERT_EQ(target["status"], 0) << target.dump();
+    EXPECT_FALSE(refuse_link("http://" + target["body"].get<std::string>()));
+
+    for (const char* path : {"/brolt/ads/ad.png", "/apps/zmqt/icon.png", "/apps/zmqt/image.php?text=I%20scored%2022.50pts"}) {
+        auto decoded = fetch_once(c.net->fetcher(),
+                                  image_request("http://" + host + path, [&](std::string_view b, const ImageHeader& h) {
+                                      return c.images.decode(path, b, h);
+                                  }, nullptr));
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(decoded->ok()) << path << ": " << decoded->reason;
+    }
+
+    c.game().show_leaderboards();
+    ASSERT_EQ(c.opened.size(), 1u);
+    auto page = get(c, c.opened[0].substr(("http://" + host).size()));
+    ASSERT_TRUE(page && page->ok());
+    EXPECT_NE(page->content_type.find("text/html"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorl::test
