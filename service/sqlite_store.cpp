@@ -58,7 +58,7 @@ public:
             syscall(SYS_futex, &state_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     }
     void wait() {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 64; ++i) {
             if (state_.load() == kPosted) return state_.store(kEmpty);
             relax();
         }
@@ -405,18 +405,23 @@ private:
         return Player{q.text(0), q.text(1)};
     }
 
-    // Counts one post in the token's current minute; false past the limit
-    // (the job is then rolled back, so the refused post counts for nothing).
-    static bool count_post(Conn& c, const std::string& token_hash, const PostLimit& limit, Seconds now) {
-        auto q = c.query(
-            "INSERT INTO post_windows (token_hash, kind, window_start, posts) VALUES (?1, ?2, ?3, 1) "
-            "ON CONFLICT (token_hash, kind) DO UPDATE SET "
-            "posts = CASE WHEN post_windows.window_start = excluded.window_start THEN post_windows.posts + 1 ELSE 1 END, "
-            "window_start = excluded.window_start RETURNING posts");
-        q.bind(token_hash, limit.kind, now - now % 60);
-        long posts = q.next() ? long(q.i64(0)) : 0;
-        q.run();
-        return posts <= limit.per_minute;
+    // Counts one post in the token's current minute; false past the limit.
+    // One process owns the file, so the counts live in memory (the
+    // PostgreSQL store keeps them in post_windows, for many instances): a
+    // post then dirties two pages of the file fewer. A refused or failed
+    // write takes its count back. A restart forgets the minute's counts.
+    bool count_post(Conn&, const std::string& token_hash, const PostLimit& limit, Seconds now) {
+        const Seconds window = now - now % 60;
+        if (windows_.size() > 200000) std::erase_if(windows_, [&](const auto& w) { return w.second.start < window; });
+        Window& w = windows_[limit.kind + ":" + token_hash];
+        if (w.start != window) w = {window, 0};
+        if (w.posts >= limit.per_minute) return false;
+        ++w.posts;
+        undo_.push_back([this, key = limit.kind + ":" + token_hash, window] {
+            auto it = windows_.find(key);
+            if (it != windows_.end() && it->second.start == window && it->second.posts > 0) --it->second.posts;
+        });
+        return true;
     }
 
     static long above_in_bucket(Conn& c, const std::string& board, long bucket, double score) {
@@ -682,6 +687,11 @@ private:
     // Only the thread writing a group touches these (and writer_).
     std::unordered_map<std::string, Buckets> buckets_;
     std::vector<std::function<void()>> undo_;
+    struct Window {
+        Seconds start = 0;
+        int posts = 0;
+    };
+    std::unordered_map<std::string, Window> windows_;  // by kind and token
 
     std::mutex queue_mutex_;
     std::deque<Job*> queue_;
