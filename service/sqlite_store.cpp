@@ -41,7 +41,8 @@ using sqlite::Txn;
 constexpr int kReaders = 32;
 constexpr std::size_t kBatchMax = 256;
 constexpr std::size_t kBoardsKept = 64;
-constexpr auto kCheckpointEvery = std::chrono::seconds(10);
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
+constexpr auto kTruncateEvery = std::chrono::seconds(10);
 
 // Players per whole point of one board, as the writer's transaction sees
 // them: a post's rank is a sum over this array and one short index seek.
@@ -97,8 +98,21 @@ class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) : path_(path), lock_fd_(take_ownership(path)), writer_(path, true) {
         migrate();
+        // A commit past 1000 WAL pages still checkpoints (SQLite's own rule,
+        // which lets the WAL start again from its beginning), but finds most
+        // pages copied already by the checkpointer thread, so it is short.
+        writer_.exec("PRAGMA wal_autocheckpoint=1000");
+        checkpointer_ = std::thread([this] { checkpoint_loop(); });
     }
-    ~SqliteStore() override { ::close(lock_fd_); }
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(stop_mutex_);
+            stopping_ = true;
+        }
+        stop_cv_.notify_all();
+        checkpointer_.join();
+        ::close(lock_fd_);
+    }
 
     Player sign_in(const std::string& device, const std::string& name, const std::string& token_hash,
                    Seconds now, Seconds expires) override {
@@ -314,9 +328,10 @@ private:
                 }
             }
             run_batch(group);
-            if (std::chrono::steady_clock::now() - last_checkpoint_ >= kCheckpointEvery) {
-                checkpoint();
-                last_checkpoint_ = std::chrono::steady_clock::now();
+            written_.store(true);
+            if (std::chrono::steady_clock::now() - last_truncate_ >= kTruncateEvery) {
+                truncate_wal();
+                last_truncate_ = std::chrono::steady_clock::now();
             }
         }
     }
@@ -358,11 +373,25 @@ private:
         writer_.query("RELEASE job").run();
     }
 
-    // SQLite's own checkpoints run at commits but give up while readers hold
-    // old pages, and under steady load some reader always does. Every ten
-    // seconds of writing, the writer truncates the WAL as far as the readers
-    // allow, without waiting for them.
-    void checkpoint() {
+    // Checkpoints run beside the writers on a connection of their own, a few
+    // times a second while there is writing: PASSIVE ones, which neither wait
+    // for nor block anyone, and copy back what no reader still needs.
+    void checkpoint_loop() {
+        Conn c(path_, true);
+        std::unique_lock lock(stop_mutex_);
+        while (!stop_cv_.wait_for(lock, kCheckpointEvery, [&] { return stopping_; })) {
+            if (!written_.exchange(false)) continue;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    // Under steady load some reader always holds old pages, so a WAL may
+    // never be copied back whole and restarted. Every ten seconds of writing
+    // the writer truncates it as far as the readers allow, without waiting
+    // for them; the file then shrinks to journal_size_limit.
+    void truncate_wal() {
         sqlite3_busy_timeout(writer_.db(), 0);
         sqlite3_wal_checkpoint_v2(writer_.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_busy_timeout(writer_.db(), 5000);
@@ -696,7 +725,12 @@ private:
     std::mutex queue_mutex_;
     std::deque<Job*> queue_;
     bool writing_ = false;  // a thread is writing groups
-    std::chrono::steady_clock::time_point last_checkpoint_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_truncate_ = std::chrono::steady_clock::now();
+    std::atomic<bool> written_{false};
+    std::mutex stop_mutex_;
+    std::condition_variable stop_cv_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 
     std::mutex tops_mutex_;
     std::condition_variable tops_cv_;
