@@ -5,10 +5,10 @@
 // just wait for their result. One commit serves many posts, no thread waits
 // in SQLite's busy handler (whose sleeps would show in every post's
 // latency), and no handover to a writer thread waits for the scheduler.
-// Readers take connections from a pool and never block the writers.
+// Readers take connections from a pool and never block the writers. Since
+// one process owns the file, some things live in memory: each board's
+// bucket counts, its top pages (top_pages.h) and the flood limit's counts.
 #include <fcntl.h>
-#include <linux/futex.h>
-#include <sys/syscall.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -27,8 +27,10 @@
 
 #include "service/crypto.h"
 #include "service/schema.h"
+#include "service/signal.h"
 #include "service/sqlite_db.h"
 #include "service/store.h"
+#include "service/top_pages.h"
 
 namespace quorl::service {
 
@@ -47,39 +49,6 @@ constexpr auto kTruncateEvery = std::chrono::seconds(10);
 // Players per whole point of one board, as the writer's transaction sees
 // them: a post's rank is a sum over this array and one short index seek.
 using Buckets = std::array<long, std::size_t(kScoreBucketMax) + 1>;
-
-// One thread waits for another's word. A group is often committed within
-// microseconds, so the waiter spins briefly before it sleeps in the kernel;
-// it never calls sched_yield, which many waiting threads turn into a storm
-// of context switches (as libstdc++'s semaphore does).
-class Signal {
-public:
-    void post() {
-        if (state_.exchange(kPosted) == kSleeping)
-            syscall(SYS_futex, &state_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-    }
-    void wait() {
-        for (int i = 0; i < 64; ++i) {
-            if (state_.load() == kPosted) return state_.store(kEmpty);
-            relax();
-        }
-        for (;;) {
-            int seen = state_.load();
-            if (seen == kPosted) return state_.store(kEmpty);
-            if (seen == kEmpty && !state_.compare_exchange_weak(seen, kSleeping)) continue;
-            syscall(SYS_futex, &state_, FUTEX_WAIT_PRIVATE, kSleeping, nullptr, nullptr, 0);
-        }
-    }
-
-private:
-    static void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    static constexpr int kEmpty = 0, kPosted = 1, kSleeping = 2;
-    std::atomic<int> state_{kEmpty};
-};
 
 // A write waiting to be made. `run` says whether its changes are kept; a
 // refused post keeps nothing.
@@ -138,7 +107,7 @@ public:
             return true;
         });
         // A sign-in may rename a player who stands on a board.
-        forget_tops();
+        tops_.forget();
         return p;
     }
 
@@ -171,7 +140,7 @@ public:
             q.run();
             return true;
         });
-        if (p) forget_tops();
+        if (p) tops_.forget();
         return p;
     }
 
@@ -186,7 +155,7 @@ public:
     Posted post_score(const std::string& token_hash, const std::string& board, double score, Seconds now,
                       const PostLimit& limit) override {
         Posted out;
-        std::optional<Change> change;
+        std::optional<TopChange> change;
         write([&](Conn& c) {
             auto who = token_player(c, token_hash, now);
             if (!who) return out.outcome = Outcome::Unauthorized, false;
@@ -210,7 +179,7 @@ public:
                         .run();
                 if (old) move_player(c, board, counts, bucket_of(*old), -1);
                 move_player(c, board, counts, bucket_of(score), 1);
-                change = Change{0, score, !old, who->id, who->name, now};
+                change = TopChange{score, !old, who->id, who->name, now};
             }
             out.best = old && *old > score ? *old : score;
             long above = 0;
@@ -218,12 +187,12 @@ public:
             out.rank = 1 + above + above_in_bucket(c, board, bucket_of(out.best), out.best);
             return true;
         });
-        if (change) note_change(board, *change);
+        if (change) tops_.note_change(board, std::move(*change));
         return out;
     }
 
     PagePtr entries(const std::string& board, long first, long last) override {
-        if (first == 1) return top_page(board, last);
+        if (first == 1) return tops_.get(board, last, [&] { return read_top(board, last); });
         auto r = reader();
         Txn t(*r, "BEGIN");
         auto page = std::make_shared<Page>();
@@ -482,154 +451,6 @@ private:
         return collect(q);
     }
 
-    // --- The top pages, served again while nothing changed them ------------
-    //
-    // Changes committed to a board (a better best, a new player) are
-    // numbered from one counter. A top page is read at a number taken before
-    // its snapshot, so every change it may lack carries a later number.
-    // Served again, it still holds while none of the later changes is a new
-    // player or a best at or above its last score; a page shorter than asked
-    // for is changed by any change. When a page must be read afresh, one
-    // reader does it and those who came meanwhile take its result, which is
-    // as new as what they asked for.
-
-    struct Change {
-        std::uint64_t number;
-        double score;
-        bool new_player;
-        std::string player_id, name;
-        Seconds at;
-    };
-    struct CachedTop {
-        std::uint64_t number;
-        PagePtr page;
-        bool short_page;
-    };
-    struct Board {
-        std::uint64_t number = 0;
-        std::deque<Change> changes;          // the latest ones, oldest first
-        std::map<long, CachedTop> pages;     // by length
-        std::map<long, std::uint64_t> reading;  // lengths being read afresh, at which number
-    };
-    static constexpr std::size_t kChangesKept = 4096;
-
-    Board& board_state(const std::string& board) {
-        auto it = boards_.find(board);
-        if (it != boards_.end()) return it->second;
-        if (boards_.size() >= kBoardsKept) boards_.clear();
-        Board& b = boards_[board];
-        b.number = ++epoch_;
-        return b;
-    }
-
-    // Pages that were current stay current: a change that alters one is
-    // written into a copy of it, so a post never sends the readers back to
-    // the database.
-    void note_change(const std::string& board, Change c) {
-        std::lock_guard lock(tops_mutex_);
-        Board& b = board_state(board);
-        const std::uint64_t before = b.number;
-        c.number = b.number = ++epoch_;
-        for (auto& [n, t] : b.pages) {
-            if (t.number != before) continue;
-            if (alters(t, c)) {
-                t.page = with_change(*t.page, c, n);
-                t.short_page = long(t.page->entries.size()) < n;
-            }
-            t.number = c.number;
-        }
-        b.changes.push_back(std::move(c));
-        if (b.changes.size() > kChangesKept) b.changes.pop_front();
-    }
-
-    static bool alters(const CachedTop& t, const Change& c) {
-        return t.short_page || c.new_player || t.page->entries.empty() || c.score >= t.page->entries.back().score;
-    }
-
-    // The page with the player's new best in its place: best first, equal
-    // scores by who got there first (then by id, as the database orders them).
-    static PagePtr with_change(const Page& old, const Change& c, long n) {
-        auto p = std::make_shared<Page>(old);
-        if (c.new_player) ++p->count;
-        auto& list = p->entries;
-        std::erase_if(list, [&](const Entry& e) { return e.player_id == c.player_id; });
-        auto after = [&](const Entry& e) {
-            if (e.score != c.score) return e.score < c.score;
-            if (e.achieved_at != c.at) return e.achieved_at > c.at;
-            return e.player_id > c.player_id;
-        };
-        list.insert(std::find_if(list.begin(), list.end(), after), Entry{0, c.player_id, c.name, c.score, c.at});
-        if (long(list.size()) > n) list.pop_back();
-        for (std::size_t i = 0; i < list.size(); ++i)
-            list[i].rank = i > 0 && list[i].score == list[i - 1].score ? list[i - 1].rank : long(i) + 1;
-        return p;
-    }
-
-    void forget_tops() {
-        std::lock_guard lock(tops_mutex_);
-        for (auto& [name, b] : boards_) {
-            b.pages.clear();
-            b.changes.clear();
-            b.number = ++epoch_;
-        }
-    }
-
-    // True when no change after the page's number can alter it.
-    static bool still_holds(const Board& b, const CachedTop& t) {
-        if (t.number == b.number) return true;
-        if (b.changes.empty() || b.changes.front().number > t.number + 1) return false;
-        double last = t.page->entries.empty() ? -1 : t.page->entries.back().score;
-        for (auto it = b.changes.rbegin(); it != b.changes.rend() && it->number > t.number; ++it)
-            if (t.short_page || it->new_player || it->score >= last) return false;
-        return true;
-    }
-
-    PagePtr top_page(const std::string& board, long n) {
-        std::unique_lock lock(tops_mutex_);
-        const std::uint64_t asked_at = board_state(board).number;
-        for (;;) {
-            Board& b = board_state(board);
-            auto it = b.pages.find(n);
-            if (it != b.pages.end()) {
-                if (still_holds(b, it->second)) {
-                    it->second.number = b.number;
-                    return it->second.page;
-                }
-                if (it->second.number >= asked_at) return it->second.page;
-            }
-            auto r = b.reading.find(n);
-            if (r == b.reading.end() || r->second < asked_at) break;
-            tops_cv_.wait(lock);
-        }
-        const std::uint64_t number = board_state(board).number;
-        board_state(board).reading[n] = number;
-        lock.unlock();
-        PagePtr page;
-        try {
-            page = read_top(board, n);
-        } catch (...) {
-            done_reading(board, n, number, nullptr);
-            throw;
-        }
-        done_reading(board, n, number, page);
-        return page;
-    }
-
-    void done_reading(const std::string& board, long n, std::uint64_t number, const PagePtr& page) {
-        {
-            std::lock_guard lock(tops_mutex_);
-            Board& b = board_state(board);
-            auto r = b.reading.find(n);
-            if (r != b.reading.end() && r->second == number) b.reading.erase(r);
-            auto it = b.pages.find(n);
-            if (page && (it == b.pages.end() || it->second.number < number)) {
-                if (b.pages.size() >= 8) b.pages.clear();
-                b.pages[n] = {number, page, long(page->entries.size()) < n};
-            }
-        }
-        tops_cv_.notify_all();
-    }
-
     PagePtr read_top(const std::string& board, long n) {
         auto page = std::make_shared<Page>();
         auto r = reader();
@@ -732,10 +553,7 @@ private:
     bool stopping_ = false;
     std::thread checkpointer_;
 
-    std::mutex tops_mutex_;
-    std::condition_variable tops_cv_;
-    std::unordered_map<std::string, Board> boards_;
-    std::uint64_t epoch_ = 0;
+    TopPages tops_;
 
     std::mutex pool_mutex_;
     std::condition_variable pool_cv_;
