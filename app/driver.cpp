@@ -26,7 +26,7 @@ void Driver::frames(int n) {
         while (!pending_.empty() && !transition) {
             Pending p = pending_.front();
             pending_.erase(pending_.begin());
-            if (p.type != Pending::Wheel) px_ = p.x, py_ = p.y;
+            if (p.type != Pending::Wheel && p.type != Pending::KeyPress) px_ = p.x, py_ = p.y;
             switch (p.type) {
                 case Pending::Wheel: in.wheel += p.y, transition = true; break;
                 case Pending::Move: break;
@@ -37,6 +37,7 @@ void Driver::frames(int n) {
                     in.released = true, in.down = down_ = false, transition = true;
                     break;
                 case Pending::Back: in.back = true, transition = true; break;
+                case Pending::KeyPress: in.key = p.key, transition = true; break;
             }
         }
         in.x = px_, in.y = py_;
@@ -63,7 +64,7 @@ Json Driver::entity_json(const Entity& e, const Game& g) {
     Json fields = Json::object();
     e.dump_fields(fields);
     j["fields"] = fields;
-    (void)g;
+    if (g.focus == e.id) j["focus"] = true;
     return j;
 }
 
@@ -153,8 +154,9 @@ bool Driver::line(const std::string& text, std::string& error) {
     } else if (cmd == "key") {
         std::string name = rest_of(in);
         if (name.empty()) return fail("key needs a key name");
-        if (name == "Escape" || name == "Backspace" || name == "AC Back")
-            pending_.push_back({Pending::Back, px_, py_});
+        // A key the game does not use goes by unseen, as it would in a window.
+        if (Key key = key_from_name(name); key != Key::None)
+            pending_.push_back({Pending::KeyPress, px_, py_, key});
     } else if (cmd == "service") {
         std::string service, key;
         if (!(in >> service >> key)) return fail("service needs NAME KEY VALUE");

@@ -29,8 +29,9 @@ private:
     std::FILE* err_;
     // Pointer transitions wait here and reach the game one per frame.
     struct Pending {
-        enum Type { Press, Move, Release, Back, Wheel } type;
+        enum Type { Press, Move, Release, Back, Wheel, KeyPress } type;
         double x, y;
+        Key key = Key::None;
     };
     std::vector<Pending> pending_;
     double px_ = 0, py_ = 0;

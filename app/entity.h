@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/game_state.h"
+#include "app/keys.h"
 #include "app/kinds.h"
 #include "platform/canvas.h"
 #include "platform/services.h"
@@ -30,6 +31,8 @@ public:
     virtual void on_any_release() {}
     virtual void on_held() {}
     virtual void on_back() {}
+    // A key of the keyboard other than Back, in the frame it was pressed.
+    virtual void on_key(Key /*key*/) {}
     virtual void on_animation_end() {}
     // The world layer's hook; by default the entity draws itself.
     virtual void draw_world(Canvas& c) { draw_self(c); }
@@ -47,6 +50,9 @@ public:
     // Whether a gesture that the entity follows (a scroll, a slide) has made
     // the current touch its own, so that it is no tap on any control.
     virtual bool gesture_holds_touch() const { return false; }
+    // Whether the keyboard's focus stops at the entity (ui/focus.h): every
+    // control a tap acts on.
+    virtual bool takes_focus() const { return false; }
     // The kind's own fields by name, for `dump entities`.
     virtual void dump_fields(Json& /*out*/) const {}
 

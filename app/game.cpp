@@ -183,16 +183,17 @@ void Game::run_frame(const InputFrame& input, Canvas& canvas) {
         },
         false);
     // 2. Touch over entities
-    if (pressed())
-        each_live([&](Entity& e) { if (e.contains(mouse_x_, mouse_y_)) e.on_press(); }, true);
-    if (released())
-        each_live([&](Entity& e) { if (e.contains(mouse_x_, mouse_y_)) e.on_release(); }, true);
+    if (pressed()) each_over(&Entity::on_press);
+    if (released()) each_over(&Entity::on_release);
     // 3. Touch anywhere
-    if (pressed()) each_live([](Entity& e) { e.on_any_press(); }, true);
-    if (released()) each_live([](Entity& e) { e.on_any_release(); }, true);
-    if (down()) each_live([](Entity& e) { e.on_held(); }, true);
+    if (pressed()) each_input(&Entity::on_any_press);
+    if (released()) each_input(&Entity::on_any_release);
+    if (down()) each_input(&Entity::on_held);
     // 4. Back key
-    if (back_released()) each_live([](Entity& e) { e.on_back(); }, true);
+    if (back_released()) each_input(&Entity::on_back);
+    // 4b. The keyboard's other keys
+    if (Key k = key(); k != Key::None && k != Key::Back)
+        each_live([k](Entity& e) { e.on_key(k); }, true);
     // 5. Step
     each_live([](Entity& e) { e.on_step(); }, false);
     // 6. Animation
@@ -216,6 +217,52 @@ void Game::run_frame(const InputFrame& input, Canvas& canvas) {
         pending_.reset();
         enter(next);
     }
+}
+
+void Game::each_over(void (Entity::*hook)()) {
+    each_live([&](Entity& e) { if (e.contains(mouse_x_, mouse_y_)) (e.*hook)(); }, true);
+}
+
+void Game::each_input(void (Entity::*hook)()) {
+    each_live([hook](Entity& e) { (e.*hook)(); }, true);
+}
+
+bool Game::dialog_has_keyboard() const {
+    return platform.dialogs && platform.dialogs->has_keyboard();
+}
+
+// The press and the release of a finger's tap, squeezed into this frame: each
+// half runs the input hooks its own frame would (a press's hooks, then a
+// release's), so the control and everything that follows touches (the menu's
+// close, claims dropped elsewhere, the list's gestures) see a tap. The frame's
+// own pointer input is put back afterwards.
+void Game::key_tap(Entity& control, double x, double y) {
+    const InputFrame frame_input = input_;
+    const double frame_x = mouse_x_, frame_y = mouse_y_;
+    const bool frame_discarded = discarded_;
+    key_target_ = control.id;
+    mouse_x_ = x, mouse_y_ = y;
+    InputFrame tap;
+    tap.x = x - scroll_x, tap.y = y - scroll_y;
+    tap.pressed = tap.down = true;
+    input_ = tap;
+    discarded_ = false;
+    each_over(&Entity::on_press);
+    each_input(&Entity::on_any_press);
+    tap.pressed = tap.down = false;
+    tap.released = true;
+    input_ = tap;
+    discarded_ = false;
+    // A claimed-tap control counts as claimed.
+    if (Entity* e = find(key_target_)) e->set_click(1);
+    each_over(&Entity::on_release);
+    each_input(&Entity::on_any_release);
+    // Whatever the release met, the key's claim ends with its tap.
+    if (Entity* e = find(key_target_)) e->set_click(0);
+    key_target_ = 0;
+    input_ = frame_input;
+    mouse_x_ = frame_x, mouse_y_ = frame_y;
+    discarded_ = frame_discarded;
 }
 
 void Game::draw_phases(Canvas& canvas) {

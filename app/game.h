@@ -9,18 +9,21 @@
 
 #include "app/art.h"
 #include "app/entity.h"
+#include "app/keys.h"
 #include "app/settings.h"
 
 namespace quorl {
 
-// The pointer and Back key as the shell saw them for one frame, in design units.
+// The pointer, the Back key and the keyboard as the shell saw them for one
+// frame, in design units.
 struct InputFrame {
     double x = 0, y = 0;
     bool pressed = false;   // went down in this frame
     bool released = false;  // went up in this frame
     bool down = false;      // is down (false in the frame it went up)
-    bool back = false;      // the Back key was released in this frame
+    bool back = false;      // the device's Back key was released in this frame
     double wheel = 0;       // mouse-wheel notches, away from the player positive
+    Key key = Key::None;    // the keyboard's key of this frame
 };
 
 // The one random generator that every draw of the game comes from.
@@ -114,10 +117,25 @@ public:
     bool pressed() const { return !discarded_ && input_.pressed; }
     bool released() const { return !discarded_ && input_.released; }
     bool down() const { return !discarded_ && input_.down; }
-    bool back_released() const { return !discarded_ && input_.back; }
+    // The device's Back key, or the keyboard's (Escape, Backspace).
+    bool back_released() const { return !discarded_ && (input_.back || key() == Key::Back); }
     double wheel() const { return discarded_ ? 0 : input_.wheel; }
     // No further input hook runs this frame, and the tests above answer no.
     void discard_input() { discarded_ = true; }
+
+    // The keyboard's key of this frame. The one gate of the keyboard: while a
+    // dialog has it, what the player types is the dialog's and no key of the
+    // game's acts.
+    Key key() const { return discarded_ || dialog_has_keyboard() ? Key::None : input_.key; }
+    bool dialog_has_keyboard() const;
+    // The control the keyboard's focus is on (ui/focus.h); 0 for none.
+    EntityId focus = 0;
+    // A key's tap on `control`: a press and then a release at world point
+    // (x, y), within this frame's key phase, that every touch rule reads as a
+    // tap on `control` alone (ui/controls.h), its claim taken as accepted.
+    void key_tap(Entity& control, double x, double y);
+    // The control a key is tapping, while it does.
+    Entity* key_target() const { return find(key_target_); }
 
     static void register_kind(Kind kind, EntityFactory factory);
     template <class T>
@@ -129,6 +147,9 @@ private:
     void enter(Screen s);
     template <class Hook>
     void each_live(Hook hook, bool input_hook);
+    // An input hook on the entities under the pointer, or on all of them.
+    void each_over(void (Entity::*hook)());
+    void each_input(void (Entity::*hook)());
     void sweep();
     std::unique_ptr<Entity> make(Kind kind);
     void draw_phases(Canvas& canvas);
@@ -142,6 +163,7 @@ private:
     InputFrame input_;
     double mouse_x_ = 0, mouse_y_ = 0;
     bool discarded_ = false;
+    EntityId key_target_ = 0;
     bool draw_order_dirty_ = true;
     std::vector<Entity*> draw_order_;
 };

@@ -34,7 +34,7 @@ Built build() {
     i.player_play = one("player_play", "art/player_play.svg", 140, 190);
     i.player_stop = one("player_stop", "art/player_stop.svg", 140, 190);
     i.player_switch = one("player_switch", "art/player_switch.svg", 140, 190);
-    i.info_icons = strip("info_icons", "art/info_icons_%d.svg", 8, 96, 96);
+    i.info_icons = strip("info_icons", "art/info_icons_%d.svg", 9, 96, 96);
     i.mode_welcome = one("mode_welcome", "art/mode_welcome.svg", 640, 420);
     i.question_pictures = c.add({"question_pictures", "pictures/%03d.svg", 111, 396, 240});
     i.answer_button = strip("answer_button", "art/answer_button_%d.svg", 2, 720, 84);
@@ -63,6 +63,22 @@ Built build() {
     i.rate_panel = one("rate_panel", "art/rate_panel.svg", 600, 460);
     i.notice_shade = one("notice_shade", "art/notice_shade.svg", 768, 1280);
     i.notice_card = one("notice_card", "art/notice_card.svg", 600, 560);
+    // Each ring is drawn at its control's position: its origin puts it 12
+    // units round the shape it fits (tools/art/gen_ui_art.py, FOCUS_RINGS),
+    // which lies that far into the control's own image.
+    auto ring = [&](const char* name, double shape_w, double shape_h, double shape_x, double shape_y) {
+        return one(name, (std::string("art/") + name + ".svg").c_str(), shape_w + 24, shape_h + 24,
+                   12 - shape_x, 12 - shape_y);
+    };
+    i.focus_large = ring("focus_large", 560, 88, 0, 0);
+    i.focus_small = ring("focus_small", 260, 80, 0, 0);
+    i.focus_start = ring("focus_start", 376, 96, 12, 12);
+    i.focus_row = ring("focus_row", 720, 158, 24, 6);
+    i.focus_diff = ring("focus_diff", 596, 116, 92, 7);
+    i.focus_icon = ring("focus_icon", 68, 68, 14, 14);
+    i.focus_tab = ring("focus_tab", 160, 174, 4, 6);
+    // Inside the entry, which stands edge to edge with the next one.
+    i.focus_entry = one("focus_entry", "art/focus_entry.svg", 376, 90);
     return b;
 }
 

@@ -18,6 +18,9 @@ struct ArtIds {
     ImageId category_row, category_icons, category_medals, category_play, category_unlock;
     ImageId diff_choice, btn_start, rate_panel;
     ImageId notice_shade, notice_card;
+    // The keyboard's focus rings, one for each shape of control.
+    ImageId focus_large, focus_small, focus_start, focus_row, focus_diff, focus_icon, focus_tab,
+        focus_entry;
 };
 
 // Built once, on first use.

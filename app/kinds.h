@@ -21,7 +21,8 @@ namespace quorl {
     X(BtnShare) X(Facebook) X(Twitter) X(Instagram) X(Shade) X(ShadeSocial)                   \
     X(Later) X(BtnRate) X(RateApp)                                                            \
     X(AdView) X(CloseAd)                                                                      \
-    X(PlayerFun) X(PlayerPlay) X(PlayerPrev)
+    X(PlayerFun) X(PlayerPlay) X(PlayerPrev)                                                  \
+    X(FocusRing)
 
 enum class Kind : std::uint8_t {
 #define QUORL_KIND_ENUM(name) name,

@@ -7,6 +7,7 @@
 #include "quiz/quiz_run.h"
 #include "quiz/results.h"
 #include "services/sign_in.h"
+#include "ui/focus.h"
 #include "ui/main_menu.h"
 #include "ui/navigation.h"
 #include "ui/save_notice.h"
@@ -30,6 +31,7 @@ void register_all_kinds() {
     register_difficulty_kinds();
     register_rating_kinds();
     register_save_notice_kinds();
+    register_focus_kinds();
 }
 
 }  // namespace quorl

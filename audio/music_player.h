@@ -31,6 +31,8 @@ public:
     void on_held() override;
     void on_step() override;
     bool takes_touch() const override { return true; }
+    // Only while shown: hidden, the panel lies off the screen.
+    bool takes_focus() const override { return show == 1; }
     // A slide that opens or closes the panel is no tap on anything.
     bool gesture_holds_touch() const override { return slid_; }
     void dump_fields(Json& out) const override;

@@ -8,6 +8,7 @@
 #include "app/number_text.h"
 #include "quiz/question_bank.h"
 #include "services/usage.h"
+#include "ui/focus.h"
 
 namespace quorl {
 
@@ -24,6 +25,9 @@ constexpr double kTopAnchor = 500, kBottomMargin = 750;
 constexpr double kFollow = 0.25;
 // Design units one notch of a mouse wheel moves the anchor.
 constexpr double kWheelStep = 48;
+// A row the keyboard's focus goes to is scrolled clear of the top bar and the
+// screen's bottom edge, with room for its ring.
+constexpr double kTopBar = 96, kRingRoom = 16;
 
 }  // namespace
 
@@ -70,6 +74,7 @@ void CategoryFun::on_step() {
     // The mark lasts as long as the touch, its release included.
     if (!g.down()) scrolled_ = false;
     if (g.wheel() != 0) y = clamp_anchor(y + g.wheel() * kWheelStep);
+    if (Entity* row = focus_moved_to(g); row && !row->screen_layer()) show(*row);
     double target = scroll_target();
     double& s = g.scroll_y;
     s += (target - s) * kFollow;
@@ -87,6 +92,19 @@ void CategoryFun::on_held() {
         y = clamp_anchor(game().mouse_y());
         scrolled_ = true;
     }
+}
+
+// Moves the anchor so that the scroll origin it asks for shows the control
+// whole: scroll_target turned round.
+void CategoryFun::show(const Entity& control) {
+    double low = kTopAnchor, high = std::max(kTopAnchor, height - kBottomMargin);
+    double range = std::max(0.0, height - 1280);
+    if (high <= low || range <= 0) return;
+    double s = scroll_target();
+    s = std::min(s, control.y - kTopBar - kRingRoom);
+    s = std::max(s, control.y + control.height() - 1280 + kRingRoom);
+    s = std::clamp(s, 0.0, range);
+    y = high - s / range * (high - low);
 }
 
 bool CategoryFun::flick(double rx, double ry) const {

@@ -36,6 +36,8 @@ public:
 
 private:
     double clamp_anchor(double v) const;
+    // Scrolls the list so that a control of it shows whole.
+    void show(const Entity& control);
     // Whether a release at (rx, ry) ends the current gesture as a flick.
     bool flick(double rx, double ry) const;
 

@@ -14,6 +14,7 @@ public:
     void on_create() override;
     void on_step() override;
     bool takes_touch() const override { return true; }
+    bool takes_focus() const override { return true; }
     void on_release() override;
     void draw_world(Canvas& c) override;
     void dump_fields(Json& out) const override { out["text"] = text; }

@@ -52,12 +52,18 @@ bool write_all(int fd, const std::string& bytes) {
 }
 
 // A new file at `temp`, never one reached through a link planted there.
-int create_exclusive(const std::string& temp) {
+int create_exclusive(const std::string& temp, mode_t mode) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temp.c_str(), flags, 0644);
+    int fd = ::open(temp.c_str(), flags, mode);
     // The name is taken: left by an earlier process with our id, or planted.
     // Unlinking removes the name itself, never what a link points to.
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, mode);
+    // The umask may only take rights away; a private file must not keep more.
+    if (fd >= 0 && ::fchmod(fd, mode) != 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return -1;
+    }
     return fd;
 }
 
@@ -106,9 +112,14 @@ std::optional<std::string> read_whole_file(const std::string& path) {
 }
 
 bool FileStorage::write_atomic(const std::string& name, const std::string& bytes) {
-    const std::string target = path(name);
+    return replace_file_atomic(dir_, name, bytes, 0644);
+}
+
+bool replace_file_atomic(const std::string& dir, const std::string& name, const std::string& bytes,
+                         unsigned mode) {
+    const std::string target = dir + "/" + name;
     const std::string temp = target + ".tmp" + std::to_string(::getpid());
-    int fd = create_exclusive(temp);
+    int fd = create_exclusive(temp, mode_t(mode));
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
@@ -118,7 +129,7 @@ bool FileStorage::write_atomic(const std::string& name, const std::string& bytes
         return false;
     }
     // Make the rename itself durable.
-    int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

@@ -30,6 +30,12 @@ private:
 FileRead read_plain_file(const std::string& path, std::size_t max_bytes);
 std::optional<std::string> read_whole_file(const std::string& path);
 
+// Writes `name` in `dir` whole or not at all, with the given permission bits:
+// a temporary file beside it, flushed to disk and renamed over it, so a crash
+// leaves either the old file or the new one.
+bool replace_file_atomic(const std::string& dir, const std::string& name, const std::string& bytes,
+                         unsigned mode);
+
 // Makes the folder and its parents; false when it cannot be made.
 bool make_dirs(const std::string& dir);
 

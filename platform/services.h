@@ -135,6 +135,9 @@ public:
     virtual ~Dialogs() = default;
     virtual int text_input(const std::string& prompt, const std::string& initial) = 0;
     virtual void message(const std::string& text) = 0;
+    // While a dialog that is typed into is open, the keyboard is its own and
+    // no key reaches the game (Game::key).
+    virtual bool has_keyboard() const { return false; }
 };
 
 class Http {
@@ -149,6 +152,8 @@ public:
     virtual std::pair<int, int> size() = 0;
     virtual bool windows_desktop() = 0;
     virtual void set_window_size(int w, int h) = 0;
+    // Full screen and back (F11); where the game has no window of its own, nothing.
+    virtual void toggle_full_screen() {}
 };
 
 // The set of services one run of the game is given.

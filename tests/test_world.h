@@ -121,6 +121,13 @@ struct TestWorld {
         in.back = true;
         frame(in);
     }
+    // A frame in which the keyboard gives `k`, the pointer staying put.
+    void key(Key k) {
+        InputFrame in;
+        in.x = x_, in.y = y_;
+        in.key = k;
+        frame(in);
+    }
     Probe* probe(double x = 0, double y = 0, ImageId image = kNoImage) {
         return static_cast<Probe*>(game.adopt(std::make_unique<Probe>(image), x, y));
     }

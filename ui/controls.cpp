@@ -26,6 +26,8 @@ void PlainButton::draw_world(Canvas& c) {
 }
 
 Entity* touch_owner(Game& g) {
+    // A key's tap is for the focused control alone, whatever lies over it.
+    if (Entity* target = g.key_target()) return target;
     Entity* top = nullptr;
     // In creation order, so that of two at the same depth the later one,
     // drawn over the earlier, wins.
@@ -47,6 +49,8 @@ bool gesture_holds_touch(Game& g) {
 bool touch_is_for(const Entity& control) {
     Game& g = control.game();
     if (touch_owner(g) != &control) return false;
+    // A key's tap is no gesture, whatever the pointer is doing meanwhile.
+    if (g.key_target()) return true;
     return !g.released() || !gesture_holds_touch(g);
 }
 

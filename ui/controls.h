@@ -18,7 +18,8 @@ namespace quorl {
 
 // The control that a touch at the pointer goes to: of all the entities that
 // take touches there, the one drawn on top (the screen layer over the world
-// layer; within a layer, the one drawn last). Null over empty ground.
+// layer; within a layer, the one drawn last). Null over empty ground. During
+// a key's tap (Game::key_tap), the tapped control.
 Entity* touch_owner(Game& g);
 // Whether a gesture (a scroll of the list, a slide of the music panel) has
 // made the current touch its own.
@@ -41,6 +42,7 @@ public:
     PlainButton(Kind kind, ImageId image, std::string label, LabelStyle style);
     void on_create() override;
     bool takes_touch() const override { return true; }
+    bool takes_focus() const override { return true; }
     void on_press() override {
         if (touch_is_for(*this)) hold_frame(1);
     }
@@ -68,6 +70,7 @@ class ClaimedButton : public Entity {
 public:
     using Entity::Entity;
     bool takes_touch() const override { return true; }
+    bool takes_focus() const override { return true; }
     void set_click(double v) override { click = v; }
     void on_release() override;
     void dump_fields(Json& out) const override { out["click"] = click; }

@@ -1,7 +1,10 @@
 #include "ui/main_menu.h"
 
+#include <algorithm>
+
 #include "app/game.h"
 #include "app/game_art.h"
+#include "platform/text_layout.h"
 
 namespace quorl {
 
@@ -29,6 +32,9 @@ constexpr Section kInstructions[] = {
     {5, "Earn stars",
      "Score 200 or more in a category for the first time to earn a star. 3 stars unlock Music "
      "and 6 unlock Fashion."},
+    {8, "Play with the keys",
+     "1 to 4 or A to D answer from the top. Tab or the arrows move the gold ring, Enter or "
+     "Space presses. M: music on or off. Esc: back. F11: full screen."},
 };
 
 constexpr Section kAbout[] = {
@@ -47,17 +53,20 @@ constexpr Section kAbout[] = {
      "Roboto, by Christian Robertson, used under the Apache License, Version 2.0."},
 };
 
-void draw_sections(Canvas& c, const Section* sections, std::size_t n) {
+// Each card is as tall as its text, so that six fit under the top bar.
+void draw_sections(Game& g, Canvas& c, const Section* sections, std::size_t n) {
     const ImageId icons = art_ids().info_icons;
-    double top = 130;
+    const TextStyle body{Font::Regular, 23, rgb(0x2F5562), Align::Left, false, 560, 31};
+    double top = 118;
     for (std::size_t i = 0; i < n; ++i) {
         const Section& s = sections[i];
-        c.fill_round_rect(24, top, 744, top + 200, 26, rgb(0xE5F8FF));
-        c.draw_image(icons, s.icon, 44, top + 24);
-        c.draw_text(160, top + 22, s.heading, {Font::Bold, 32, rgb(0x0099CC), Align::Left});
-        c.draw_text(160, top + 68, s.body,
-                    {Font::Regular, 23, rgb(0x2F5562), Align::Left, false, 560, 31});
-        top += 218;
+        double lines = double(layout_text(s.body, body, g.measure).lines.size());
+        double h = std::max(170.0, 78 + 31 * lines);
+        c.fill_round_rect(24, top, 744, top + h, 26, rgb(0xE5F8FF));
+        c.draw_image(icons, s.icon, 44, top + 22);
+        c.draw_text(160, top + 18, s.heading, {Font::Bold, 32, rgb(0x0099CC), Align::Left});
+        c.draw_text(160, top + 62, s.body, body);
+        top += h + 14;
     }
 }
 
@@ -97,9 +106,9 @@ void LogoBig::draw_world(Canvas& c) {
 
 void InfoPage::draw_world(Canvas& c) {
     if (game().screen() == Screen::About)
-        draw_sections(c, kAbout, std::size(kAbout));
+        draw_sections(game(), c, kAbout, std::size(kAbout));
     else
-        draw_sections(c, kInstructions, std::size(kInstructions));
+        draw_sections(game(), c, kInstructions, std::size(kInstructions));
 }
 
 void register_main_menu_kinds() {

@@ -24,6 +24,7 @@ public:
     }
     void on_release() override;
     void on_back() override;
+    bool takes_focus() const override { return true; }
     bool screen_layer() const override { return true; }
     void draw_screen(Canvas& c) override;
 };
@@ -35,6 +36,7 @@ public:
     void on_create() override { hold_frame(0); }
     void on_press() override { hold_frame(0); }
     void on_any_release() override;
+    bool takes_focus() const override { return true; }
     bool screen_layer() const override { return true; }
     void draw_screen(Canvas& c) override;
     void dump_fields(Json& out) const override;

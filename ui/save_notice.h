@@ -20,6 +20,8 @@ public:
     void on_held() override;
     void on_back() override;
     bool lives_whole_run() const override { return true; }
+    // Its "OK" (ui/focus.cpp), while it shows.
+    bool takes_focus() const override { return visible; }
     bool screen_layer() const override { return true; }
     void draw_screen(Canvas& c) override;
     void dump_fields(Json& out) const override;

@@ -30,8 +30,9 @@ void place_frame(Game& g, Screen s, bool panel) {
 void place_screen(Game& g, Screen s) {
     switch (s) {
         case Screen::Splash:
-            // A resumed run keeps its one persistent entity.
+            // A resumed run keeps its one persistent entity, and its keyboard focus.
             if (!g.exists(Kind::persistent)) g.create(Kind::persistent, 0, 0);
+            if (!g.exists(Kind::FocusRing)) g.create(Kind::FocusRing, 0, 0);
             place(g, {{Kind::beforeSplash, 384, 620}});
             // The Splash screen's entry code sizes the window on Windows desktops.
             if (g.platform.display && g.platform.display->windows_desktop())

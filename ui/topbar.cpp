@@ -24,7 +24,9 @@ void persistent::on_create() {
 //          | any-release   |          |       | elsewhere: claim dropped, click -> 0
 //
 // A control left armed by a release in frame N + 1 acts on the next tap that
-// ends on it, wherever that press began.
+// ends on it, wherever that press began. A key's tap (Game::key_tap) presses
+// and releases within one frame and sets `click` to 1 before its release, so
+// it acts at once, and drops any claim of the pointer's on another control.
 void persistent::on_step() {
     GameState& s = gs();
     if (s.on_click != 0) {

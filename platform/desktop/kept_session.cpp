@@ -1,9 +1,6 @@
 #include "platform/desktop/kept_session.h"
 
-#include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,17 +20,6 @@ std::string path_in(const std::string& dir, const std::string& name) {
     std::string d = dir;
     while (d.size() > 1 && d.back() == '/') d.pop_back();
     return d + "/" + name;
-}
-
-bool write_fully(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -84,29 +70,13 @@ std::optional<KeptSession> read_kept_session(const std::string& dir) {
     return s;
 }
 
-// As data.ini is saved: a temporary file beside the target, flushed, renamed
-// over it, and the folder flushed; created 0600 so the token is never readable
-// by others, not even for a moment.
+// Saved as data.ini is, but created 0600: the token is a password to the
+// player's scores, never readable by others, not even for a moment.
 bool write_kept_session(const std::string& dir, const KeptSession& session) {
-    const std::string target = path_in(dir, kSessionFile);
-    const std::string temp = target + ".tmp" + std::to_string(::getpid());
-    const std::string bytes = "device=" + session.device + "\ntoken=" + session.token + "\n";
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && write_fully(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return replace_file_atomic(d, kSessionFile,
+                               "device=" + session.device + "\ntoken=" + session.token + "\n", 0600);
 }
 
 }  // namespace quorl

@@ -130,6 +130,7 @@ bool ScriptedServices::set(const std::string& service, const std::string& key,
         display_h_ = h;
         return true;
     }
+    if (service == "dialog" && key == "keyboard") return flag(dialog_keyboard_);
     return false;
 }
 
@@ -259,6 +260,10 @@ std::pair<int, int> ScriptedServices::size() { return {display_w_, display_h_}; 
 
 void ScriptedServices::set_window_size(int w, int h) {
     record({{"service", "display"}, {"op", "set_window_size"}, {"w", w}, {"h", h}});
+}
+
+void ScriptedServices::toggle_full_screen() {
+    record({{"service", "display"}, {"op", "toggle_full_screen"}});
 }
 
 }  // namespace quorl

@@ -81,12 +81,14 @@ public:
     // Dialogs
     int text_input(const std::string& prompt, const std::string& initial) override;
     void message(const std::string& text) override;
+    bool has_keyboard() const override { return dialog_keyboard_; }
     // Http
     int get(const std::string& url) override;
     // Display
     std::pair<int, int> size() override;
     bool windows_desktop() override { return false; }
     void set_window_size(int w, int h) override;
+    void toggle_full_screen() override;
 
     std::vector<Reply> replies;
 
@@ -101,6 +103,8 @@ private:
     std::optional<DateTime> clock_now_;
     double clock_offset_ = 0;
     int display_w_ = 1080, display_h_ = 1920;
+    // A dialog being typed into, as the script says (`service dialog keyboard`).
+    bool dialog_keyboard_ = false;
     std::set<std::string> looping_;
     std::map<std::string, bool> forced_playing_;
     int request_id_ = 0;

@@ -14,6 +14,7 @@
 #include "app/save_file.h"
 #include "platform/desktop/desktop_net.h"
 #include "platform/sdl/sdl_image_store.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_place.h"
 
 namespace quorl {
@@ -35,6 +36,15 @@ public:
     }
     bool windows_desktop() override { return false; }
     void set_window_size(int, int) override {}
+    // Full screen at the desktop's own resolution, so the picture letterboxes
+    // into it as into any window.
+    void toggle_full_screen() override {
+        if (!window) return;
+        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    SDL_Window* window = nullptr;
 };
 
 // The window's icon is the game's logo, drawn at the size a task bar asks
@@ -68,7 +78,6 @@ struct PointerQueue {
     std::deque<Event> events;
     double x = 0, y = 0;
     bool down = false;
-    bool back = false;
     double wheel = 0;
 
     InputFrame next() {
@@ -83,8 +92,6 @@ struct PointerQueue {
         }
         in.x = x, in.y = y;
         in.down = down;
-        in.back = back;
-        back = false;
         in.wheel = wheel;
         wheel = 0;
         return in;
@@ -160,7 +167,13 @@ public:
         return !quit_;
     }
 
-    void play_frame() { frame(pointer_.next()); }
+    // The player's input: the pointer's next transition and the next key,
+    // each taking a frame of its own.
+    void play_frame() {
+        InputFrame in = pointer_.next();
+        if (!keys_.empty()) in.key = keys_.front(), keys_.pop_front();
+        frame(in);
+    }
     bool live_frame() override {
         play_frame();
         return true;
@@ -216,6 +229,11 @@ private:
         window_ = SDL_CreateWindow("Quorl Quiz", x, y, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return;
+        desktop_.window = window_;
+        // SDL starts with text input on; left on, a desktop's input method
+        // would take the letters (A to D answer). A dialog typed into turns
+        // it on for its own time.
+        SDL_StopTextInput();
         set_window_icon(window_, content_.resolve("art/logo_game.svg"));
         if (remember) place_ = std::make_unique<WindowPlaceKeeper>(window_);
         if (saved && saved->maximized) SDL_MaximizeWindow(window_);
@@ -256,10 +274,9 @@ private:
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: finger(e.tfinger, e.type); break;
+            case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK)
-                    pointer_.back = true;
+                if (Key key = key_from_sdl(e.key); key != Key::None) keys_.push_back(key);
                 break;
             case SDL_WINDOWEVENT:
                 if (place_) place_->track();
@@ -364,6 +381,7 @@ private:
     SdlImageStore images_;
     std::unique_ptr<DesktopNet> net_;
     PointerQueue pointer_;
+    std::deque<Key> keys_;
     SDL_FingerID finger_id_ = -1;
     Uint64 next_tick_ = 0;
     bool quit_ = false;

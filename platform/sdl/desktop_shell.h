@@ -1,6 +1,7 @@
 // The desktop: a resizable window showing the 768 x 1280 design space
-// letterboxed, the mouse or first finger as the pointer, and Escape,
-// Backspace or the Android Back key as the Back key.
+// letterboxed, the mouse or first finger as the pointer, and the keyboard
+// (platform/sdl/sdl_keys.h), whose Escape, Backspace or Android Back key is
+// the Back key.
 #pragma once
 
 #include <istream>

@@ -985,6 +985,7 @@ INFO_COLORS = [
     ("#A8D81A", "#7FB000"),  # star
     ("#3DBAE8", "#0092C4"),  # music
     ("#F0514E", "#D93431"),  # heart
+    ("#3DBAE8", "#0092C4"),  # keyboard
 ]
 
 
@@ -1049,7 +1050,49 @@ def info_icon(i):
         ]
     elif i == 7:
         body.append(path(heart_d(cx, cy + 2, 50), WHITE))
+    elif i == 8:  # keyboard
+        body.append(rect(cx - 29, cy - 18, 58, 38, 7, "none", stroke(WHITE, 5)))
+        for row, y in enumerate((cy - 8, cy + 1)):
+            for k in range(5 - row):
+                body.append(rect(cx - 21 + k * 9 + row * 4.5, y - 2.5, 6, 5, 1.5, WHITE))
+        body.append(rect(cx - 13, cy + 8.5, 26, 5, 2, WHITE))
     return svg(96, 96, body, defs)
+
+
+# ---------------------------------------------------------------- focus rings
+
+# The keyboard's focus ring: a gold band between two white edges, GAP units
+# outside the control's shape. Each ring fits one shape of control art; the
+# game draws it over the control (app/game_art.cpp gives where).
+RING_GAP, RING_BAND, RING_EDGE = 4, 5, 1.5
+RING_MARGIN = RING_GAP + 2 * RING_EDGE + RING_BAND  # 12
+
+# name: (width, height, corner radius) of the control's shape
+FOCUS_RINGS = {
+    "focus_large": (560, 88, 44),   # button_large, its lip included
+    "focus_small": (260, 80, 40),   # button_small, its lip included
+    "focus_start": (376, 96, 48),   # btn_start
+    "focus_row": (720, 158, 22),    # a category row's card
+    "focus_diff": (596, 116, 24),   # diff_choice
+    "focus_icon": (68, 68, 34),     # the top bar's arrow and menu button
+    "focus_tab": (160, 174, 30),    # the music panel's tabs, open to the right
+}
+
+
+def focus_ring(w, h, r):
+    d = RING_GAP + RING_EDGE + RING_BAND / 2
+    m = RING_MARGIN
+    body = [rect(m - d, m - d, w + 2 * d, h + 2 * d, r + d, "none", stroke(WHITE, RING_BAND + 2 * RING_EDGE)),
+            rect(m - d, m - d, w + 2 * d, h + 2 * d, r + d, "none", stroke(GOLD, RING_BAND))]
+    return svg(w + 2 * m, h + 2 * m, body)
+
+
+def focus_entry():
+    """The ring of a menu entry lies inside it: the entries stand edge to edge."""
+    d = RING_GAP + RING_EDGE + RING_BAND / 2
+    body = [rect(d, d, 376 - 2 * d, 90 - 2 * d, 6, "none", stroke(WHITE, RING_BAND + 2 * RING_EDGE)),
+            rect(d, d, 376 - 2 * d, 90 - 2 * d, 6, "none", stroke(GOLD, RING_BAND))]
+    return svg(376, 90, body)
 
 
 # ---------------------------------------------------------------- welcome panel
@@ -1150,7 +1193,11 @@ def all_files():
         files["category_row_%d.svg" % s] = category_row(s)
     for i in range(8):
         files["category_icons_%d.svg" % i] = category_icon(i)
+    for i in range(9):
         files["info_icons_%d.svg" % i] = info_icon(i)
+    for name, (w, h, r) in FOCUS_RINGS.items():
+        files[name + ".svg"] = focus_ring(w, h, r)
+    files["focus_entry.svg"] = focus_entry()
     for i in range(5):
         files["category_medals_%d.svg" % i] = category_medal(i)
     files["rate_panel.svg"] = rate_panel()
