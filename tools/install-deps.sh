@@ -21,7 +21,11 @@ packages+=(
   nginx chromium wrk
 )
 # --- end of the studio service's packages
-
+# --- The web build (tools/build-web.sh) and its play in Chromium: Debian's
+# emscripten, dpkg-source for `apt-get source`, the music's OGG encoder, and
+# Chromium's driver with Debian's python3 bindings and imaging.
+packages+=(emscripten dpkg-dev vorbis-tools chromium chromium-driver python3-selenium python3-pil)
+# --- end of the web build's packages
 # Fuzzing the saved-file loader: clang with its libFuzzer and sanitizer runtimes.
 packages+=(clang-14 libclang-rt-14-dev)
 missing=()

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <glob.h>
 
 #include "app/driver.h"
@@ -14,7 +13,7 @@
 #include "app/save_file.h"
 #include "platform/desktop/desktop_net.h"
 #include "platform/sdl/sdl_image_store.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_pointer.h"
 #include "platform/sdl/window_place.h"
 
 namespace quorl {
@@ -67,36 +66,6 @@ bool has_gpu() {
     globfree(&g);
     return found;
 }
-
-// A pointer transition waits its turn: a press and a release that arrive in
-// the same frame reach the game in two frames, as a finger would.
-struct PointerQueue {
-    struct Event {
-        bool down;
-        double x, y;
-    };
-    std::deque<Event> events;
-    double x = 0, y = 0;
-    bool down = false;
-    double wheel = 0;
-
-    InputFrame next() {
-        InputFrame in;
-        if (!events.empty()) {
-            Event e = events.front();
-            events.pop_front();
-            x = e.x, y = e.y;
-            in.pressed = e.down && !down;
-            in.released = !e.down && down;
-            down = e.down;
-        }
-        in.x = x, in.y = y;
-        in.down = down;
-        in.wheel = wheel;
-        wheel = 0;
-        return in;
-    }
-};
 
 class DesktopShell final : public Shell {
 public:
@@ -169,11 +138,7 @@ public:
 
     // The player's input: the pointer's next transition and the next key,
     // each taking a frame of its own.
-    void play_frame() {
-        InputFrame in = pointer_.next();
-        if (!keys_.empty()) in.key = keys_.front(), keys_.pop_front();
-        frame(in);
-    }
+    void play_frame() { frame(pointer_.next()); }
     bool live_frame() override {
         play_frame();
         return true;
@@ -255,53 +220,14 @@ private:
     }
 
     void handle(const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches also arrive as their own finger events.
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    pointer_.events.push_back({e.type == SDL_MOUSEBUTTONDOWN, double(e.button.x),
-                                               double(e.button.y)});
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && pointer_.events.empty())
-                    pointer_.x = e.motion.x, pointer_.y = e.motion.y;
-                break;
-            case SDL_MOUSEWHEEL:
-                pointer_.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: finger(e.tfinger, e.type); break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (Key key = key_from_sdl(e.key); key != Key::None) keys_.push_back(key);
-                break;
-            case SDL_WINDOWEVENT:
-                if (place_) place_->track();
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-                    follow_output();
-                break;
-            default: break;
+        if (pointer_.handle(e, renderer_)) return;
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            if (place_) place_->track();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                follow_output();
         }
-    }
-
-    // The first finger is the pointer; the others are ignored.
-    void finger(const SDL_TouchFingerEvent& f, Uint32 type) {
-        if (type == SDL_FINGERDOWN && finger_id_ < 0) finger_id_ = f.fingerId;
-        if (f.fingerId != finger_id_) return;
-        int ww, wh;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        float lx, ly;
-        SDL_RenderWindowToLogical(renderer_, int(f.x * ww), int(f.y * wh), &lx, &ly);
-        if (type == SDL_FINGERMOTION) {
-            if (pointer_.events.empty()) pointer_.x = lx, pointer_.y = ly;
-            return;
-        }
-        pointer_.events.push_back({type == SDL_FINGERDOWN, lx, ly});
-        if (type == SDL_FINGERUP) finger_id_ = -1;
     }
 
     // Like a phone app in the background: while the window cannot be seen,
@@ -380,9 +306,7 @@ private:
     // Outlives the network clients: their thread decodes pictures into it.
     SdlImageStore images_;
     std::unique_ptr<DesktopNet> net_;
-    PointerQueue pointer_;
-    std::deque<Key> keys_;
-    SDL_FingerID finger_id_ = -1;
+    SdlPointer pointer_;
     Uint64 next_tick_ = 0;
     bool quit_ = false;
     bool first_presented_ = false;

@@ -17,20 +17,30 @@ SdlAudio::~SdlAudio() {
     Mix_CloseAudio();
 }
 
+// The web build packs its music as OGG Vorbis; the desktop plays the WAV
+// files the build renders.
+std::string SdlAudio::sound_file(const std::string& sound) const {
+    std::string ogg = content_.resolve("sound/" + sound + ".ogg");
+    if (SDL_RWops* f = SDL_RWFromFile(ogg.c_str(), "rb")) {
+        SDL_RWclose(f);
+        return ogg;
+    }
+    return content_.resolve("sound/" + sound + ".wav");
+}
+
 void SdlAudio::play(const std::string& sound, bool loop, int priority) {
     (void)priority;  // SDL_mixer mixes every channel; nothing is ever pushed out
     if (!open_) return;
-    std::string file = content_.resolve("sound/" + sound + ".wav");
     if (is_music(sound)) {
         auto it = music_.find(sound);
-        if (it == music_.end()) it = music_.emplace(sound, Mix_LoadMUS(file.c_str())).first;
+        if (it == music_.end()) it = music_.emplace(sound, Mix_LoadMUS(sound_file(sound).c_str())).first;
         if (!it->second) return;
         Mix_PlayMusic(it->second, loop ? -1 : 1);
         playing_music_ = sound;
         return;
     }
     auto it = chunks_.find(sound);
-    if (it == chunks_.end()) it = chunks_.emplace(sound, Mix_LoadWAV(file.c_str())).first;
+    if (it == chunks_.end()) it = chunks_.emplace(sound, Mix_LoadWAV(sound_file(sound).c_str())).first;
     if (it->second) Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
 }
 

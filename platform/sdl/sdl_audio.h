@@ -22,6 +22,7 @@ public:
 
 private:
     bool is_music(const std::string& sound) const { return sound.rfind("music", 0) == 0; }
+    std::string sound_file(const std::string& sound) const;
     const ContentPaths& content_;
     bool open_ = false;
     std::map<std::string, Mix_Music*> music_;
