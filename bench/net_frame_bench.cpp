@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     o.renderer = RendererChoice::Software;
     o.window_w = 576, o.window_h = 960;
     long asked = 0;
+    double worst_asking_us = 0;
     {
         std::unique_ptr<Shell> shell = make_desktop_shell(o);
         if (!shell) return std::fprintf(stderr, "no window\n"), 1;
