@@ -64,7 +64,6 @@ void hostile_routes(test::HostileServer& s) {
 // What a busy game might ask in one frame, many times over.
 long ask_for_everything(Game& g, std::uint64_t frame, const std::string& host) {
     long asked = 0;
-    double worst_asking_us = 0;
     g.platform.http->get("http://" + host + "/brolt/get.php?adurl=''"), ++asked;
     g.platform.analytics->event("Quiz App", "Shared", 1), ++asked;
     if (frame % 6 == 0) {
