@@ -1,5 +1,7 @@
 #include "services/sharing.h"
 
+#include <optional>
+
 #include "app/game.h"
 #include "app/game_art.h"
 #include "app/number_text.h"
