@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "platform/desktop/desktop_game_service.h"
-#include "services/advertising.h"
-#include "ui/topbar.h"
 #include "platform/file_storage.h"
 #include "platform/sdl/desktop_shell.h"
+#include "services/advertising.h"
 #include "tests/net/hostile_server.h"
+#include "ui/topbar.h"
 
 using namespace quorl;
 using namespace std::chrono_literals;

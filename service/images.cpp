@@ -95,6 +95,13 @@ std::string first_chars(const std::string& text, std::size_t n) {
 
 }  // namespace
 
+// Under LeakSanitizer (the sanitizer build of the tests): fontconfig, which
+// pango, librsvg and SDL_ttf load, keeps its configuration for the whole
+// process and never frees it, and neither does libdbus, which SDL's desktop
+// video opens. These are not leaks of ours, and none of ours hides behind
+// them. (The hook is here since the game and the service both link this.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
 std::string svg_to_png(const std::string& svg, int w, int h) {
     Canvas c(w, h);
     draw_svg(c.cr(), svg, w, h);

@@ -59,8 +59,11 @@ const Statement kStatements[] = {
     {"above_in_bucket", "SELECT COUNT(*) FROM scores WHERE board = $1 AND score > $2 AND score < $3"},
     {"board_count", "SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE board = $1"},
     {"buckets", "SELECT bucket, players FROM score_buckets WHERE board = $1 AND players > 0 ORDER BY bucket DESC"},
-    {"top_rows",
-     "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
+    // One statement, so one snapshot and one round trip: the count rides on
+    // every row (a board without rows has none to count).
+    {"top_page",
+     "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE board = $1), "
+     "s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
      "WHERE s.board = $1 ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT $2"},
     {"rows_from",
      "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
@@ -154,28 +157,40 @@ public:
     }
 
     PagePtr entries(const std::string& board, long first, long last) override {
+        if (first == 1) return top_page(board, last);
         auto c = connection();
         Snapshot t(*c);
         auto out = std::make_shared<Page>();
         Page& page = *out;
         page.count = t.exec_prepared1("board_count", board)[0].as<long>();
         long n = last - first + 1;
-        if (first == 1) {
-            page.entries = rank_rows(rows(t.exec_prepared("top_rows", board, n)), 1, 1);
-        } else {
-            std::vector<BucketCount> buckets;
-            for (const auto& row : t.exec_prepared("buckets", board))
-                buckets.push_back({row[0].as<long>(), row[1].as<long>()});
-            if (auto at = locate(buckets, first)) {
-                auto found = rows(t.exec_prepared("rows_from", board, double(at->bucket + 1), n, at->offset_in_bucket));
-                if (!found.empty()) {
-                    long first_rank = 1 + at->players_above + above_in_bucket(t, board, at->bucket, found[0].score);
-                    page.entries = rank_rows(std::move(found), first, first_rank);
-                }
+        std::vector<BucketCount> buckets;
+        for (const auto& row : t.exec_prepared("buckets", board))
+            buckets.push_back({row[0].as<long>(), row[1].as<long>()});
+        if (auto at = locate(buckets, first)) {
+            auto found = rows(t.exec_prepared("rows_from", board, double(at->bucket + 1), n, at->offset_in_bucket));
+            if (!found.empty()) {
+                long first_rank = 1 + at->players_above + above_in_bucket(t, board, at->bucket, found[0].score);
+                page.entries = rank_rows(std::move(found), first, first_rank);
             }
         }
         t.commit();
         return out;
+    }
+
+    PagePtr top_page(const std::string& board, long n) {
+        auto c = connection();
+        pqxx::nontransaction t(*c);
+        auto r = t.exec_prepared("top_page", board, n);
+        auto page = std::make_shared<Page>();
+        std::vector<Row> found;
+        found.reserve(r.size());
+        for (const auto& row : r) {
+            page->count = row[0].as<long>();
+            found.push_back({row[1].as<std::string>(), row[2].as<std::string>(), row[3].as<double>()});
+        }
+        page->entries = rank_rows(std::move(found), 1, 1);
+        return page;
     }
 
     Outcome add_event(const std::optional<std::string>& token_hash, const EventIn& e, Seconds now,

@@ -82,6 +82,11 @@ public:
         // the last commits (a score post or two) but never corrupts the file.
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
+        // Pages are read through a memory map (shared by every connection
+        // through the OS's cache) instead of a read call each; the writer
+        // also keeps a larger cache of its own.
+        exec("PRAGMA mmap_size=1073741824");
+        exec(writer ? "PRAGMA cache_size=-262144" : "PRAGMA cache_size=-8192");
         // After a checkpoint the WAL file shrinks back to this size.
         exec("PRAGMA journal_size_limit=33554432");
         if (!writer) exec("PRAGMA query_only=1");

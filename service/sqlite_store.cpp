@@ -1,13 +1,18 @@
 // The embedded default: one SQLite file in WAL mode, owned by one service
-// process (a lock file says so). All writes run on one writer thread that
-// takes the posts waiting for it together into one transaction, each in its
-// own savepoint: one commit for many posts, and no thread ever waits in
-// SQLite's busy handler, whose sleeps would show in every post's latency.
-// Readers take connections from a pool and never block the writer.
+// process (a lock file says so). Writes are committed in groups: a thread
+// with a write to make finds the others waiting and, when no one is writing,
+// runs all of them in one transaction, each in its own savepoint; the others
+// just wait for their result. One commit serves many posts, no thread waits
+// in SQLite's busy handler (whose sleeps would show in every post's
+// latency), and no handover to a writer thread waits for the scheduler.
+// Readers take connections from a pool and never block the writers. Since
+// one process owns the file, some things live in memory: each board's
+// bucket counts, its top pages (top_pages.h) and the flood limit's counts.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -17,14 +22,15 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <unordered_map>
 
 #include "service/crypto.h"
 #include "service/schema.h"
+#include "service/signal.h"
 #include "service/sqlite_db.h"
 #include "service/store.h"
+#include "service/top_pages.h"
 
 namespace quorl::service {
 
@@ -37,37 +43,43 @@ using sqlite::Txn;
 constexpr int kReaders = 32;
 constexpr std::size_t kBatchMax = 256;
 constexpr std::size_t kBoardsKept = 64;
-constexpr auto kCheckpointEvery = std::chrono::seconds(10);
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
+constexpr auto kTruncateEvery = std::chrono::seconds(10);
 
 // Players per whole point of one board, as the writer's transaction sees
 // them: a post's rank is a sum over this array and one short index seek.
 using Buckets = std::array<long, std::size_t(kScoreBucketMax) + 1>;
 
-// A piece of work for the writer thread. `run` says whether its changes are
-// kept; a refused post keeps nothing.
+// A write waiting to be made. `run` says whether its changes are kept; a
+// refused post keeps nothing.
 struct Job {
     std::function<bool(Conn&)> run;
     std::exception_ptr error;
-    // Each waiting thread is woken alone, when its own batch is done.
-    std::binary_semaphore finished{0};
+    bool done = false;
+    // Each waiting thread is woken alone: when its group is committed, or
+    // when it is to write the next group itself.
+    Signal signal;
+    void wake() { signal.post(); }
+    void wait() { signal.wait(); }
 };
 
 class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) : path_(path), lock_fd_(take_ownership(path)), writer_(path, true) {
         migrate();
-        writer_thread_ = std::thread([this] {
-            pthread_setname_np(pthread_self(), "quorl-writer");
-            write_loop();
-        });
+        // A commit past 1000 WAL pages still checkpoints (SQLite's own rule,
+        // which lets the WAL start again from its beginning), but finds most
+        // pages copied already by the checkpointer thread, so it is short.
+        writer_.exec("PRAGMA wal_autocheckpoint=1000");
+        checkpointer_ = std::thread([this] { checkpoint_loop(); });
     }
     ~SqliteStore() override {
         {
-            std::lock_guard lock(queue_mutex_);
+            std::lock_guard lock(stop_mutex_);
             stopping_ = true;
         }
-        queue_cv_.notify_all();
-        writer_thread_.join();
+        stop_cv_.notify_all();
+        checkpointer_.join();
         ::close(lock_fd_);
     }
 
@@ -95,7 +107,7 @@ public:
             return true;
         });
         // A sign-in may rename a player who stands on a board.
-        forget_tops();
+        tops_.forget();
         return p;
     }
 
@@ -128,7 +140,7 @@ public:
             q.run();
             return true;
         });
-        if (p) forget_tops();
+        if (p) tops_.forget();
         return p;
     }
 
@@ -143,10 +155,11 @@ public:
     Posted post_score(const std::string& token_hash, const std::string& board, double score, Seconds now,
                       const PostLimit& limit) override {
         Posted out;
-        std::optional<Change> change;
+        std::optional<TopChange> change;
         write([&](Conn& c) {
-            auto player_id = token_player(c, token_hash, now);
-            if (!player_id) return out.outcome = Outcome::Unauthorized, false;
+            auto who = token_player(c, token_hash, now);
+            if (!who) return out.outcome = Outcome::Unauthorized, false;
+            const std::string* player_id = &who->id;
             if (!count_post(c, token_hash, limit, now)) return out.outcome = Outcome::RateLimited, false;
             std::optional<double> old;
             {
@@ -166,7 +179,7 @@ public:
                         .run();
                 if (old) move_player(c, board, counts, bucket_of(*old), -1);
                 move_player(c, board, counts, bucket_of(score), 1);
-                change = Change{0, score, !old};
+                change = TopChange{score, !old, who->id, who->name, now};
             }
             out.best = old && *old > score ? *old : score;
             long above = 0;
@@ -174,12 +187,12 @@ public:
             out.rank = 1 + above + above_in_bucket(c, board, bucket_of(out.best), out.best);
             return true;
         });
-        if (change) note_change(board, *change);
+        if (change) tops_.note_change(board, std::move(*change));
         return out;
     }
 
     PagePtr entries(const std::string& board, long first, long last) override {
-        if (first == 1) return top_page(board, last);
+        if (first == 1) return tops_.get(board, last, [&] { return read_top(board, last); });
         auto r = reader();
         Txn t(*r, "BEGIN");
         auto page = std::make_shared<Page>();
@@ -213,8 +226,9 @@ public:
         write([&](Conn& c) {
             std::optional<std::string> player_id;
             if (token_hash) {
-                player_id = token_player(c, *token_hash, now);
-                if (!player_id) return out = Outcome::Unauthorized, false;
+                auto who = token_player(c, *token_hash, now);
+                if (!who) return out = Outcome::Unauthorized, false;
+                player_id = who->id;
                 if (!count_post(c, *token_hash, limit, now)) return out = Outcome::RateLimited, false;
             }
             c.query("INSERT INTO events (at, day, category, label, value, player_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
@@ -236,39 +250,57 @@ public:
     }
 
 private:
-    // --- The writer thread ---------------------------------------------------
+    // --- Group commit --------------------------------------------------------
 
-    // Runs the work on the writer thread and waits until its batch has been
-    // committed (or has failed, which is thrown here).
+    // Makes the write and returns once its group is committed; a failure of
+    // the write or of the commit is thrown here.
     void write(std::function<bool(Conn&)> run) {
         Job job;
         job.run = std::move(run);
+        bool lead;
         {
             std::lock_guard lock(queue_mutex_);
             queue_.push_back(&job);
+            lead = !writing_;
+            writing_ = true;
         }
-        queue_cv_.notify_one();
-        job.finished.acquire();
+        for (;;) {
+            if (lead) write_groups();
+            // Woken for its own group being done (by itself or another), or
+            // because the last writer left the writing to it.
+            job.wait();
+            if (job.done) break;
+            lead = true;
+        }
         if (job.error) std::rethrow_exception(job.error);
     }
 
-    void write_loop() {
-        auto last_checkpoint = std::chrono::steady_clock::now();
-        for (;;) {
-            std::vector<Job*> batch;
+    // Writes the waiting groups, a few at most, then hands the writing on to
+    // the first one still waiting, so no thread writes for long on others'
+    // behalf.
+    void write_groups() {
+        for (int round = 0;; ++round) {
+            std::vector<Job*> group;
             {
-                std::unique_lock lock(queue_mutex_);
-                queue_cv_.wait_for(lock, kCheckpointEvery, [&] { return stopping_ || !queue_.empty(); });
-                if (queue_.empty() && stopping_) return;
-                while (!queue_.empty() && batch.size() < kBatchMax) {
-                    batch.push_back(queue_.front());
+                std::lock_guard lock(queue_mutex_);
+                if (queue_.empty()) {
+                    writing_ = false;
+                    return;
+                }
+                if (round == 4) {
+                    queue_.front()->wake();
+                    return;
+                }
+                while (!queue_.empty() && group.size() < kBatchMax) {
+                    group.push_back(queue_.front());
                     queue_.pop_front();
                 }
             }
-            if (!batch.empty()) run_batch(batch);
-            if (std::chrono::steady_clock::now() - last_checkpoint >= kCheckpointEvery) {
-                checkpoint();
-                last_checkpoint = std::chrono::steady_clock::now();
+            run_batch(group);
+            written_.store(true);
+            if (std::chrono::steady_clock::now() - last_truncate_ >= kTruncateEvery) {
+                truncate_wal();
+                last_truncate_ = std::chrono::steady_clock::now();
             }
         }
     }
@@ -288,7 +320,10 @@ private:
             buckets_.clear();
             for (Job* job : batch) job->error = batch_error;
         }
-        for (Job* job : batch) job->finished.release();
+        for (Job* job : batch) {
+            job->done = true;
+            job->wake();
+        }
     }
 
     void run_job(Job& job) {
@@ -307,11 +342,25 @@ private:
         writer_.query("RELEASE job").run();
     }
 
-    // SQLite's own checkpoints run at commits but give up while readers hold
-    // old pages, and under steady load some reader always does. Between
-    // batches the writer truncates the WAL as far as the readers allow,
-    // without waiting for them.
-    void checkpoint() {
+    // Checkpoints run beside the writers on a connection of their own, a few
+    // times a second while there is writing: PASSIVE ones, which neither wait
+    // for nor block anyone, and copy back what no reader still needs.
+    void checkpoint_loop() {
+        Conn c(path_, true);
+        std::unique_lock lock(stop_mutex_);
+        while (!stop_cv_.wait_for(lock, kCheckpointEvery, [&] { return stopping_; })) {
+            if (!written_.exchange(false)) continue;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    // Under steady load some reader always holds old pages, so a WAL may
+    // never be copied back whole and restarted. Every ten seconds of writing
+    // the writer truncates it as far as the readers allow, without waiting
+    // for them; the file then shrinks to journal_size_limit.
+    void truncate_wal() {
         sqlite3_busy_timeout(writer_.db(), 0);
         sqlite3_wal_checkpoint_v2(writer_.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_busy_timeout(writer_.db(), 5000);
@@ -345,25 +394,32 @@ private:
         });
     }
 
-    static std::optional<std::string> token_player(Conn& c, const std::string& token_hash, Seconds now) {
-        auto q = c.query("SELECT player_id FROM sessions WHERE token_hash = ?1 AND expires_at > ?2");
+    static std::optional<Player> token_player(Conn& c, const std::string& token_hash, Seconds now) {
+        auto q = c.query(
+            "SELECT p.id, p.name FROM sessions s JOIN players p ON p.id = s.player_id "
+            "WHERE s.token_hash = ?1 AND s.expires_at > ?2");
         q.bind(token_hash, now);
         if (!q.next()) return std::nullopt;
-        return q.text(0);
+        return Player{q.text(0), q.text(1)};
     }
 
-    // Counts one post in the token's current minute; false past the limit
-    // (the job is then rolled back, so the refused post counts for nothing).
-    static bool count_post(Conn& c, const std::string& token_hash, const PostLimit& limit, Seconds now) {
-        auto q = c.query(
-            "INSERT INTO post_windows (token_hash, kind, window_start, posts) VALUES (?1, ?2, ?3, 1) "
-            "ON CONFLICT (token_hash, kind) DO UPDATE SET "
-            "posts = CASE WHEN post_windows.window_start = excluded.window_start THEN post_windows.posts + 1 ELSE 1 END, "
-            "window_start = excluded.window_start RETURNING posts");
-        q.bind(token_hash, limit.kind, now - now % 60);
-        long posts = q.next() ? long(q.i64(0)) : 0;
-        q.run();
-        return posts <= limit.per_minute;
+    // Counts one post in the token's current minute; false past the limit.
+    // One process owns the file, so the counts live in memory (the
+    // PostgreSQL store keeps them in post_windows, for many instances): a
+    // post then dirties two pages of the file fewer. A refused or failed
+    // write takes its count back. A restart forgets the minute's counts.
+    bool count_post(Conn&, const std::string& token_hash, const PostLimit& limit, Seconds now) {
+        const Seconds window = now - now % 60;
+        if (windows_.size() > 200000) std::erase_if(windows_, [&](const auto& w) { return w.second.start < window; });
+        Window& w = windows_[limit.kind + ":" + token_hash];
+        if (w.start != window) w = {window, 0};
+        if (w.posts >= limit.per_minute) return false;
+        ++w.posts;
+        undo_.push_back([this, key = limit.kind + ":" + token_hash, window] {
+            auto it = windows_.find(key);
+            if (it != windows_.end() && it->second.start == window && it->second.posts > 0) --it->second.posts;
+        });
+        return true;
     }
 
     static long above_in_bucket(Conn& c, const std::string& board, long bucket, double score) {
@@ -374,13 +430,13 @@ private:
 
     static std::vector<Row> collect(Query& q) {
         std::vector<Row> rows;
-        while (q.next()) rows.push_back({q.text(0), q.text(1), q.real(2)});
+        while (q.next()) rows.push_back({q.text(0), q.text(1), q.real(2), q.i64(3)});
         return rows;
     }
 
     static std::vector<Row> top_rows(Conn& c, const std::string& board, long n) {
         auto q = c.query(
-            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
+            "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = s.player_id "
             "WHERE s.board = ?1 ORDER BY s.score DESC, s.achieved_at, s.player_id LIMIT ?2");
         q.bind(board, n);
         return collect(q);
@@ -388,122 +444,11 @@ private:
 
     static std::vector<Row> rows_from(Conn& c, const std::string& board, const Cursor& at, long n) {
         auto q = c.query(
-            "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id = s.player_id "
+            "SELECT s.player_id, p.name, s.score, s.achieved_at FROM scores s JOIN players p ON p.id = s.player_id "
             "WHERE s.board = ?1 AND s.score < ?2 ORDER BY s.score DESC, s.achieved_at, s.player_id "
             "LIMIT ?3 OFFSET ?4");
         q.bind(board, double(at.bucket + 1), n, at.offset_in_bucket);
         return collect(q);
-    }
-
-    // --- The top pages, served again while nothing changed them ------------
-    //
-    // Changes committed to a board (a better best, a new player) are
-    // numbered from one counter. A top page is read at a number taken before
-    // its snapshot, so every change it may lack carries a later number.
-    // Served again, it still holds while none of the later changes is a new
-    // player or a best at or above its last score; a page shorter than asked
-    // for is changed by any change. When a page must be read afresh, one
-    // reader does it and those who came meanwhile take its result, which is
-    // as new as what they asked for.
-
-    struct Change {
-        std::uint64_t number;
-        double score;
-        bool new_player;
-    };
-    struct CachedTop {
-        std::uint64_t number;
-        PagePtr page;
-        bool short_page;
-    };
-    struct Board {
-        std::uint64_t number = 0;
-        std::deque<Change> changes;          // the latest ones, oldest first
-        std::map<long, CachedTop> pages;     // by length
-        std::map<long, std::uint64_t> reading;  // lengths being read afresh, at which number
-    };
-    static constexpr std::size_t kChangesKept = 4096;
-
-    Board& board_state(const std::string& board) {
-        auto it = boards_.find(board);
-        if (it != boards_.end()) return it->second;
-        if (boards_.size() >= kBoardsKept) boards_.clear();
-        Board& b = boards_[board];
-        b.number = ++epoch_;
-        return b;
-    }
-
-    void note_change(const std::string& board, Change c) {
-        std::lock_guard lock(tops_mutex_);
-        Board& b = board_state(board);
-        c.number = b.number = ++epoch_;
-        b.changes.push_back(c);
-        if (b.changes.size() > kChangesKept) b.changes.pop_front();
-    }
-
-    void forget_tops() {
-        std::lock_guard lock(tops_mutex_);
-        for (auto& [name, b] : boards_) {
-            b.pages.clear();
-            b.changes.clear();
-            b.number = ++epoch_;
-        }
-    }
-
-    // True when no change after the page's number can alter it.
-    static bool still_holds(const Board& b, const CachedTop& t) {
-        if (t.number == b.number) return true;
-        if (b.changes.empty() || b.changes.front().number > t.number + 1) return false;
-        double last = t.page->entries.empty() ? -1 : t.page->entries.back().score;
-        for (auto it = b.changes.rbegin(); it != b.changes.rend() && it->number > t.number; ++it)
-            if (t.short_page || it->new_player || it->score >= last) return false;
-        return true;
-    }
-
-    PagePtr top_page(const std::string& board, long n) {
-        std::unique_lock lock(tops_mutex_);
-        const std::uint64_t asked_at = board_state(board).number;
-        for (;;) {
-            Board& b = board_state(board);
-            auto it = b.pages.find(n);
-            if (it != b.pages.end()) {
-                if (still_holds(b, it->second)) {
-                    it->second.number = b.number;
-                    return it->second.page;
-                }
-                if (it->second.number >= asked_at) return it->second.page;
-            }
-            auto r = b.reading.find(n);
-            if (r == b.reading.end() || r->second < asked_at) break;
-            tops_cv_.wait(lock);
-        }
-        const std::uint64_t number = board_state(board).number;
-        board_state(board).reading[n] = number;
-        lock.unlock();
-        PagePtr page;
-        try {
-            page = read_top(board, n);
-        } catch (...) {
-            done_reading(board, n, number, nullptr);
-            throw;
-        }
-        done_reading(board, n, number, page);
-        return page;
-    }
-
-    void done_reading(const std::string& board, long n, std::uint64_t number, const PagePtr& page) {
-        {
-            std::lock_guard lock(tops_mutex_);
-            Board& b = board_state(board);
-            auto r = b.reading.find(n);
-            if (r != b.reading.end() && r->second == number) b.reading.erase(r);
-            auto it = b.pages.find(n);
-            if (page && (it == b.pages.end() || it->second.number < number)) {
-                if (b.pages.size() >= 8) b.pages.clear();
-                b.pages[n] = {number, page, long(page->entries.size()) < n};
-            }
-        }
-        tops_cv_.notify_all();
     }
 
     PagePtr read_top(const std::string& board, long n) {
@@ -589,20 +534,26 @@ private:
     std::string path_;
     int lock_fd_;
     Conn writer_;
-    // Only the writer thread touches these two.
+    // Only the thread writing a group touches these (and writer_).
     std::unordered_map<std::string, Buckets> buckets_;
     std::vector<std::function<void()>> undo_;
+    struct Window {
+        Seconds start = 0;
+        int posts = 0;
+    };
+    std::unordered_map<std::string, Window> windows_;  // by kind and token
 
     std::mutex queue_mutex_;
-    std::condition_variable queue_cv_;
     std::deque<Job*> queue_;
+    bool writing_ = false;  // a thread is writing groups
+    std::chrono::steady_clock::time_point last_truncate_ = std::chrono::steady_clock::now();
+    std::atomic<bool> written_{false};
+    std::mutex stop_mutex_;
+    std::condition_variable stop_cv_;
     bool stopping_ = false;
-    std::thread writer_thread_;
+    std::thread checkpointer_;
 
-    std::mutex tops_mutex_;
-    std::condition_variable tops_cv_;
-    std::unordered_map<std::string, Board> boards_;
-    std::uint64_t epoch_ = 0;
+    TopPages tops_;
 
     std::mutex pool_mutex_;
     std::condition_variable pool_cv_;

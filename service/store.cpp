@@ -33,7 +33,7 @@ std::vector<Entry> rank_rows(std::vector<Row> rows, long first_position, long fi
         long rank = i == 0 ? first_rank
                     : rows[i].score == rows[i - 1].score ? out.back().rank
                                                          : first_position + long(i);
-        out.push_back({rank, std::move(rows[i].player_id), std::move(rows[i].name), rows[i].score});
+        out.push_back({rank, std::move(rows[i].player_id), std::move(rows[i].name), rows[i].score, rows[i].achieved_at});
     }
     return out;
 }

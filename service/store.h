@@ -22,6 +22,7 @@ struct Entry {
     long rank = 0;
     std::string player_id, name;
     double score = 0;
+    Seconds achieved_at = 0;  // orders equal scores: who got there first
 };
 
 struct Page {
@@ -110,6 +111,7 @@ std::optional<Cursor> locate(const std::vector<BucketCount>& best_first, long fi
 struct Row {
     std::string player_id, name;
     double score = 0;
+    Seconds achieved_at = 0;
 };
 // Ranks rows that follow one another, the first at `first_rank`: a row equal
 // to the one before it shares its rank, any other takes its position.

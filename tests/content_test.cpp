@@ -186,7 +186,9 @@ TEST(Content, ADamagedBankIsNotOfferedAndTheOthersPlay) {
             bool broken = row->Quiz == "Food" || row->Quiz == "Nollywood";
             EXPECT_EQ(row->damaged, broken) << row->Quiz;
             // Nor can a damaged row be unlocked.
-            if (broken) EXPECT_EQ(row->unlock, 0u) << row->Quiz;
+            if (broken) {
+                EXPECT_EQ(row->unlock, 0u) << row->Quiz;
+            }
         }
     for (const BankFile& f : kBankFiles) {
         bool broken = std::string(f.name) == "Food" || std::string(f.name) == "Nollywood";

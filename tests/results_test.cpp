@@ -89,7 +89,9 @@ TEST(Results, EntrySavesAll159KeysAndPostsOnlyOnline) {
         for (const Json& c : w.services.take_calls())
             if (c["op"] == "post_score") posts.push_back(c);
         ASSERT_EQ(posts.size(), online == 1 ? 1u : 0u);
-        if (online == 1) EXPECT_EQ(posts[0]["value"], 22.5);
+        if (online == 1) {
+            EXPECT_EQ(posts[0]["value"], 22.5);
+        }
     }
 }
 

@@ -218,7 +218,9 @@ TEST_F(ApiTest, StudioWebPathsAnswerAtTheGamesAddresses) {
         ASSERT_TRUE(r) << c.path;
         EXPECT_EQ(r->status, 200) << c.path;
         EXPECT_EQ(r->get_header_value("Content-Type"), c.type) << c.path;
-        if (c.type == "image/png") EXPECT_EQ(r->body.substr(1, 3), "PNG") << c.path;
+        if (c.type == "image/png") {
+            EXPECT_EQ(r->body.substr(1, 3), "PNG") << c.path;
+        }
         if (c.type.rfind("text/plain", 0) == 0) {
             EXPECT_EQ(r->body.rfind(host + "/about/", 0), 0u) << r->body;
             EXPECT_EQ(client_->Get(r->body.substr(host.size()).c_str())->status, 200) << r->body;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "service/crypto.h"
@@ -153,6 +155,47 @@ TEST_P(StoreTest, TopPagesFollowEveryChange) {
     EXPECT_EQ(names(2), "Ada30 Chidi25 /4");
     post(b, 99, kNow + 6);
     EXPECT_EQ(names(2), "B99 Ada30 /4");
+}
+
+// Random posts among a few players, each followed by reads of the top pages,
+// against the ranking worked out here.
+TEST_P(StoreTest, TopPagesStayRightUnderRandomPosts) {
+    struct Best {
+        double score;
+        Seconds at;
+        std::string id, name;
+    };
+    std::vector<std::string> tokens;
+    std::map<std::string, Best> best;  // by token
+    for (int i = 0; i < 12; ++i) tokens.push_back(sign_in("r" + std::to_string(i), "R" + std::to_string(i)));
+    std::mt19937 rng(5);
+    for (int step = 0; step < 150; ++step) {
+        const std::string& t = tokens[rng() % tokens.size()];
+        double score = double(rng() % 40) * 2.5;
+        Seconds at = kNow + step / 3;  // some posts share a second
+        ASSERT_EQ(store_->post_score(t, kBoard, score, at, {"score", 1000}).outcome, Outcome::Done);
+        auto it = best.find(t);
+        if (it == best.end() || score > it->second.score) {
+            auto p = store_->session_player(t, kNow);
+            best[t] = {score, at, p->id, p->name};
+        }
+        std::vector<Best> expect;
+        for (auto& [tok, b] : best) expect.push_back(b);
+        std::sort(expect.begin(), expect.end(), [](const Best& a, const Best& b) {
+            return a.score != b.score ? a.score > b.score : a.at != b.at ? a.at < b.at : a.id < b.id;
+        });
+        for (long n : {3L, 8L}) {
+            const Page page = *store_->entries(kBoard, 1, n);
+            ASSERT_EQ(page.count, long(best.size()));
+            ASSERT_EQ(long(page.entries.size()), std::min(n, long(expect.size())));
+            for (std::size_t i = 0; i < page.entries.size(); ++i) {
+                ASSERT_EQ(page.entries[i].player_id, expect[i].id) << "step " << step << " position " << i + 1;
+                ASSERT_EQ(page.entries[i].score, expect[i].score);
+                long rank = i > 0 && expect[i].score == expect[i - 1].score ? page.entries[i - 1].rank : long(i) + 1;
+                ASSERT_EQ(page.entries[i].rank, rank);
+            }
+        }
+    }
 }
 
 TEST_P(StoreTest, AFloodOfPostsIsRefusedAndChangesNothing) {
