@@ -52,7 +52,8 @@ void place_screen(Game& g, Screen s) {
                       {Kind::BtnAbout, 104, 690},
                       {Kind::MoreGames, 104, 795},
                       {Kind::BtnOpen, 104, 900},
-                      {Kind::LogoSm, 324, 1152}});
+                      // Bottom left: the banner ad comes and goes in the right corner.
+                      {Kind::LogoSm, 40, 1152}});
             place_frame(g, s, true);
             return;
         case Screen::Instructions:
@@ -99,6 +100,8 @@ void place_screen(Game& g, Screen s) {
             place_frame(g, s, false);
             return;
         case Screen::Ad:
+            // The ad makes its close button.
+            place(g, {{Kind::AdView, 0, 110}});
             place_frame(g, s, false);
             return;
         case Screen::Profile:

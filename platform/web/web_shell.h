@@ -59,6 +59,7 @@ private:
     WebServices page_;
     SyncedStorage storage_;
     WebGameService game_service_;
+    WebAds ads_{services_.replies};
     Platform platform_;
     SdlFonts fonts_;
     ContentPaths content_;
