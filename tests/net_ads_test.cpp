@@ -116,7 +116,9 @@ TEST_P(HostileAdServer, IsBoundedOrRefusedAndLoggedAndTheGameGoesOn) {
     w.frame();
     w.release(ad->x + 300, ad->y + 300);
     EXPECT_EQ(w.game.screen(), Screen::Results);
-    if (c.hostile_target) EXPECT_TRUE(w.logged(c.logged)) << w.services.calls().dump();
+    if (c.hostile_target) {
+        EXPECT_TRUE(w.logged(c.logged)) << w.services.calls().dump();
+    }
     EXPECT_TRUE(w.opened.empty()) << w.opened[0];
     long before = w.frames_run;
     w.frames_until([] { return false; }, 100ms);
