@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     // may replace it.
     bool save_blocked = false;
     std::shared_ptr<QuestionBanks> banks;
+    // A finished run whose rewards were settled and saved ahead of the house
+    // ad, which comes before Results: whether it earned a star, for Results
+    // to show. Nothing when Results settles the run itself.
+    std::optional<bool> settled_run;
 
     // Enters the first screen. Separate from construction so tests can set up
     // the platform first.

@@ -68,6 +68,8 @@ Built build() {
     i.form_selector = one("form_selector", "art/form_selector.svg", 560, 80);
     i.button_plain = strip("button_plain", "art/button_plain_%d.svg", 2, 260, 80);
     i.card_signs = strip("card_signs", "art/card_signs_%d.svg", 3, 124, 124);
+    i.ad_close = one("ad_close", "art/ad_close.svg", 96, 96);
+    i.ad_waiting = one("ad_waiting", "art/ad_waiting.svg", 768, 900);
     // Each ring is drawn at its control's position: its origin puts it 12
     // units round the shape it fits (tools/art/gen_ui_art.py, FOCUS_RINGS),
     // which lies that far into the control's own image.

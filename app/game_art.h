@@ -19,6 +19,7 @@ struct ArtIds {
     ImageId diff_choice, btn_start, rate_panel;
     ImageId notice_shade, notice_card;
     ImageId logo_small, form_field, form_selector, button_plain, card_signs;
+    ImageId ad_close, ad_waiting;
     // The keyboard's focus rings, one for each shape of control.
     ImageId focus_large, focus_small, focus_start, focus_row, focus_diff, focus_icon, focus_tab,
         focus_entry;

@@ -3,6 +3,7 @@
 #include "audio/music_player.h"
 #include "categories/category_list.h"
 #include "categories/difficulty.h"
+#include "services/advertising.h"
 #include "services/rating.h"
 #include "quiz/quiz_run.h"
 #include "quiz/results.h"
@@ -36,6 +37,7 @@ void register_all_kinds() {
     register_save_notice_kinds();
     register_focus_kinds();
     register_sharing_kinds();
+    register_advertising_kinds();
 }
 
 }  // namespace quorl

@@ -3,7 +3,10 @@
 // the network idle, then while the game service, HTTP and usage events are
 // flooded with requests to a server that never answers, trickles, sends
 // 100 MB or claims a 60000 x 60000 picture. It reports the time between frames
-// in each phase: a frame that waited shows as a long one.
+// in each phase: a frame that waited shows as a long one. A third phase is
+// the slow ad server: the house ad and the banner asked for the game's own
+// way (its fetch made due again every second, the banner added every
+// second) from a server that says nothing for 60 s.
 //
 //   net_frame_bench [--frames N] [--max-ms MS]
 #include <SDL.h>
@@ -20,7 +23,9 @@
 #include "platform/desktop/desktop_game_service.h"
 #include "platform/file_storage.h"
 #include "platform/sdl/desktop_shell.h"
+#include "services/advertising.h"
 #include "tests/net/hostile_server.h"
+#include "ui/topbar.h"
 
 using namespace quorl;
 using namespace std::chrono_literals;
@@ -77,6 +82,19 @@ long ask_for_everything(Game& g, std::uint64_t frame, const std::string& host) {
     return asked;
 }
 
+void slow_ad_routes(test::HostileServer& s) {
+    for (const char* path : {"/brolt/ads/ad.png", "/brolt/get.php", "/brolt/banner.png", "/brolt/banner.php"})
+        s.on(path, test::HostileServer::silent(60s));
+}
+
+long ask_for_ads(Game& g, std::uint64_t frame) {
+    if (frame % R != 0) return 0;
+    g.state.online = 1;
+    if (auto* p = g.first<persistent>()) p->ads = 0;
+    g.platform.ads->add_banner(g.settings.banner_unit_id, kBannerSizeType);
+    return 4;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,13 +128,14 @@ int main(int argc, char** argv) {
         std::unique_ptr<Shell> shell = make_desktop_shell(o);
         if (!shell) return std::fprintf(stderr, "no window\n"), 1;
         Phase idle, busy;
-        auto run = [&](Phase& p, bool hostile, int count) {
+        auto run = [&](Phase& p, int hostile, int count) {
             Clock::time_point last = Clock::now();
             for (int f = 0; f < count; ++f) {
                 if (hostile) {
                     Clock::time_point t = Clock::now();
-                    asked += ask_for_everything(shell->game(), shell->game().frame_number(),
-                                                o.settings.studio_web_host);
+                    Game& g = shell->game();
+                    asked += hostile == 1 ? ask_for_everything(g, g.frame_number(), o.settings.studio_web_host)
+                                          : ask_for_ads(g, g.frame_number());
                     double us = std::chrono::duration<double, std::micro>(Clock::now() - t).count();
                     worst_asking_us = std::max(worst_asking_us, us);
                 }
@@ -127,13 +146,16 @@ int main(int argc, char** argv) {
             }
         };
         // The first frames load the art and fonts; they are not the network's.
-        Phase warm_up;
-        run(warm_up, false, 2 * R);
-        run(idle, false, frames);
-        run(busy, true, frames);
+        Phase warm_up, ads;
+        run(warm_up, 0, 2 * R);
+        run(idle, 0, frames);
+        run(busy, 1, frames);
+        slow_ad_routes(server);
+        run(ads, 2, frames);
         std::printf("Frame intervals of the desktop shell at %d frames a second (paced):\n", R);
         idle.print("network idle");
         busy.print("hostile server");
+        ads.print("slow ad server");
         std::printf("requests asked of the hostile server: %ld; connections it saw: %d\n", asked,
                     server.requests());
         std::printf("longest a frame spent asking (up to 9 requests): %.1f us\n", worst_asking_us);
@@ -141,7 +163,7 @@ int main(int argc, char** argv) {
         shell.reset();
         std::printf("shutdown with transfers running: %.1f ms\n",
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (max_ms > 0 && busy.worst() > max_ms) {
+        if (max_ms > 0 && std::max(busy.worst(), ads.worst()) > max_ms) {
             std::printf("FAIL: a frame took over %.1f ms while the server misbehaved\n", max_ms);
             return 1;
         }

@@ -37,6 +37,11 @@ struct TextStyle {
 
 using ImageId = int;
 inline constexpr ImageId kNoImage = -1;
+// Pictures loaded from links (Pictures, platform/services.h) have ids of
+// their own, from here on, drawn at one design unit a pixel with their
+// origin at their top-left corner.
+inline constexpr ImageId kFirstPictureId = 1 << 24;
+inline constexpr bool is_picture(ImageId id) { return id >= kFirstPictureId; }
 
 // Measuring needs real fonts even where nothing is drawn, since layout
 // (title panels, the content checker) depends on it.

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/canvas.h"
+
 namespace quorl {
 
 using Json = nlohmann::ordered_json;
@@ -130,14 +132,21 @@ public:
     virtual void between_frames() {}
 };
 
+// The banner ad service. Replies come on the social channel:
+// {"type": "banner_load", "loaded": true, "width": W, "height": H} once a
+// banner added has loaded (its size in display pixels), or
+// {"type": "banner_load", "loaded": false} when it could not.
 class Ads {
 public:
     virtual ~Ads() = default;
     virtual void start(const std::string& app_id) = 0;
-    virtual void add_banner(const std::string& unit_id) = 0;
+    virtual void add_banner(const std::string& unit_id, int size_type) = 0;
+    // The banner's top-left corner, in display pixels.
     virtual void move_banner(double x, double y) = 0;
-    virtual void show_banner(bool shown) = 0;
+    // Hides it; the next add shows it again.
     virtual void remove_banner() = 0;
+    // The added banner's width and height in display pixels, known from its
+    // size type as soon as it is added.
     virtual std::pair<double, double> banner_size() = 0;
 };
 
@@ -172,9 +181,25 @@ public:
     virtual int get(const std::string& url) = 0;
 };
 
+// Pictures loaded from a link. load() returns a handle at once and the
+// picture arrives later, or never: until loaded_size() answers, there is nothing
+// to draw. A handle is an image the canvas draws as it draws the game's own
+// art (canvas.h, is_picture).
+
+class Pictures {
+public:
+    virtual ~Pictures() = default;
+    virtual ImageId load(const std::string& url) = 0;
+    // The picture's size in pixels once it has arrived whole and passed its
+    // checks; nothing before that, or for good after a failure.
+    virtual std::optional<std::pair<int, int>> loaded_size(ImageId handle) = 0;
+};
+
 class Display {
 public:
     virtual ~Display() = default;
+    // The display's size in pixels: a phone's screen, a desktop window's
+    // inside (which the banner's place is reckoned against).
     virtual std::pair<int, int> size() = 0;
     virtual bool windows_desktop() = 0;
     virtual void set_window_size(int w, int h) = 0;
@@ -198,6 +223,7 @@ struct Platform {
     Notifications* notifications = nullptr;
     Dialogs* dialogs = nullptr;
     Http* http = nullptr;
+    Pictures* pictures = nullptr;
     Display* display = nullptr;
     // Replies waiting for delivery between frames.
     std::vector<Reply>* replies = nullptr;

@@ -5,6 +5,8 @@
 #include "app/game.h"
 #include "app/game_art.h"
 #include "app/number_text.h"
+#include "quiz/results.h"
+#include "services/advertising.h"
 #include "ui/controls.h"
 
 namespace quorl {
@@ -87,10 +89,22 @@ void QuizFun::on_alarm(int n) {
         end_run(true);
 }
 
+// The run goes on to Results, or by the house ad when the counter says one
+// is due (services/advertising.h). The ad comes first, so the run is settled
+// and saved before it: whatever way the player leaves the ad, or closes the
+// game during it, nothing of the run is lost.
 void QuizFun::end_run(bool turns_ad_counter) {
+    Game& g = game();
     GameState& s = gs();
-    if (turns_ad_counter && s.online == 1) s.adshow = s.adshow == 0 ? 3 : s.adshow - 1;
-    game().switch_to(Screen::Results);
+    bool counted = turns_ad_counter && s.online == 1;
+    if (counted) s.adshow = s.adshow == 0 ? 3 : s.adshow - 1;
+    g.settled_run.reset();
+    if (counted && house_ad_due(g)) {
+        g.settled_run = settle_run(g);
+        g.switch_to(Screen::Ad);
+        return;
+    }
+    g.switch_to(Screen::Results);
 }
 
 std::string QuizFun::seconds_text() const {

@@ -34,30 +34,38 @@ const MedalTier& medal_tier(double points) {
 }
 
 // The rewards, in this order: the star (judged on the best from before this
-// run, so a category gives one star at most), the best score, the right
-// answers, the tier and medal, the total, the leaderboard, the save.
-void FunResults::on_create() {
-    Game& g = game();
-    GameState& s = gs();
+// run, so a category gives one star at most), the best score, the medal, the
+// total, the leaderboard, the save.
+bool settle_run(Game& g) {
+    GameState& s = g.state;
     std::size_t slot = std::size_t(std::clamp(int(s.quizno), 0, kCategorySlots - 1));
     double& best = s.CategoryScore[slot];
     double& best_medal = s.CategoryMedal[slot];
-    if (s.points >= kStarScore && best < kStarScore) {
-        s.stars += 1;
-        g.create(Kind::BigStar, 0, 0);
-    }
+    bool star = s.points >= kStarScore && best < kStarScore;
+    if (star) s.stars += 1;
     if (s.points > best) best = s.points;
+    const MedalTier& t = medal_tier(s.points);
+    if (best_medal < t.tier) best_medal = t.tier;
+    s.totalpts = std::accumulate(s.CategoryScore.begin(), s.CategoryScore.end(), 0.0);
+    if (s.online == 1 && g.platform.game->available())
+        g.platform.game->post_score(g.settings.leaderboard_id, s.totalpts);
+    fun_save(g);
+    return star;
+}
+
+// A run that went by the house ad was settled before it; Results shows it.
+void FunResults::on_create() {
+    Game& g = game();
+    GameState& s = gs();
+    bool star = g.settled_run ? *g.settled_run : settle_run(g);
+    g.settled_run.reset();
+    if (star) g.create(Kind::BigStar, 0, 0);
     Right = s.points / points_per_answer(s.difficulty);
     const MedalTier& t = medal_tier(s.points);
     tier = t.tier;
     toptext = t.toptext;
     ranktext = t.ranktext;
     medal = art_ids().medals[t.tier - 1];
-    if (best_medal < t.tier) best_medal = t.tier;
-    s.totalpts = std::accumulate(s.CategoryScore.begin(), s.CategoryScore.end(), 0.0);
-    if (s.online == 1 && g.platform.game->available())
-        g.platform.game->post_score(g.settings.leaderboard_id, s.totalpts);
-    fun_save(g);
 }
 
 void FunResults::draw_world(Canvas& c) {

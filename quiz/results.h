@@ -14,6 +14,10 @@ struct MedalTier {
 };
 const MedalTier& medal_tier(double points);
 
+// Settles a finished run's rewards into GameState and saves; true when the
+// run earned a star.
+bool settle_run(Game& g);
+
 class FunResults final : public Entity {
 public:
     static constexpr Kind kKind = Kind::FunResults;

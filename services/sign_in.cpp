@@ -7,6 +7,7 @@
 #include "app/game_art.h"
 #include "app/player_name.h"
 #include "app/save_file.h"
+#include "services/reply_fields.h"
 
 namespace quorl {
 
@@ -20,24 +21,6 @@ constexpr int kFirstEntry = 1, kLastEntry = 100, kEveryone = 0;
 
 double day_of(DateTime t) { return std::floor(t / kDay); }
 double time_of_day(DateTime t) { return t - day_of(t) * kDay; }
-
-const Json* field(const Json& body, const char* key) {
-    if (!body.is_object()) return nullptr;
-    auto it = body.find(key);
-    return it == body.end() ? nullptr : &*it;
-}
-
-std::string text_field(const Json& body, const char* key) {
-    const Json* v = field(body, key);
-    return v && v->is_string() ? v->get<std::string>() : std::string();
-}
-
-std::optional<double> number_field(const Json& body, const char* key) {
-    const Json* v = field(body, key);
-    if (!v || !v->is_number()) return std::nullopt;
-    double d = v->get<double>();
-    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
 
 }  // namespace
 

@@ -136,6 +136,8 @@ TEST(CategoryList, APlayButtonChoosesTheCategory) {
     ListWorld w;
     w.game.state.points = 40;
     w.game.state.online = 1;
+    // The house ad's fetch, which online play starts, out of the way.
+    w.frame();
     Category* row = w.row("Politics & History");
     double sx = row->x + 690, sy = row->y + 85 - w.game.scroll_y;
     w.services.take_calls();

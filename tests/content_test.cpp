@@ -166,7 +166,10 @@ TEST(Content, ADamagedBankIsNotOfferedAndTheOthersPlay) {
     while (w.game.screen() != Screen::Mode) w.frame();
     std::vector<std::string> logged;
     for (const Json& c : w.services.take_calls())
-        if (c["service"] == "log") logged.push_back(c["line"]);
+        // The banner's own lines aside.
+        if (c["service"] == "log" && c["line"] != "Add banner" &&
+            c["line"].get<std::string>().rfind("Moving banner: ", 0) != 0)
+            logged.push_back(c["line"]);
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0].rfind("Question bank \"Food\" (questions/food.ini) is damaged and not offered: ", 0), 0u)
         << logged[0];

@@ -202,7 +202,11 @@ TEST(GuestPlay, SetsGuestAndLeadsToMainWithoutSaving) {
     EXPECT_EQ(w.game.state.mode, 1);
     EXPECT_EQ(w.game.state.online, 0);
     EXPECT_EQ(w.game.state.name, "Guest");
-    EXPECT_EQ(w.services.take_calls()[0]["op"], "sign_out");
+    // The first call to the game service; online play fetched the house ad before.
+    Json game_call;
+    for (const Json& c : w.services.take_calls())
+        if (c["service"] == "game" && game_call.is_null()) game_call = c;
+    EXPECT_EQ(game_call["op"], "sign_out");
     EXPECT_TRUE(w.storage.files.empty());
 }
 

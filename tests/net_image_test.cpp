@@ -13,20 +13,11 @@
 #include "platform/file_storage.h"
 #include "platform/sdl/sdl_image_store.h"
 #include "tests/net/hostile_server.h"
+#include "tests/net/pictures.h"
 #include "tests/net/wait.h"
 
 namespace quorl::test {
 namespace {
-
-std::string be32(std::uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-
-// A PNG signature and header chunk claiming this size, then junk.
-std::string png_header(std::uint32_t w, std::uint32_t h) {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
-           std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + std::string(64, '\x55');
-}
 
 // SOI, an APP0 segment, then a baseline frame header of this size.
 std::string jpeg_header(std::uint16_t w, std::uint16_t h) {
@@ -34,19 +25,6 @@ std::string jpeg_header(std::uint16_t w, std::uint16_t h) {
     std::string sof = std::string("\xFF\xC0\x00\x11\x08", 5) + char(h >> 8) + char(h) + char(w >> 8) +
                       char(w) + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
     return std::string("\xFF\xD8", 2) + app0 + sof;
-}
-
-// A real PNG of this size, as SDL_image writes it.
-std::string real_png(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 153, 204, 255));
-    // Tests run side by side in separate processes.
-    std::string path = ::testing::TempDir() + "/real-" + std::to_string(::getpid()) + ".png";
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    std::string bytes = read_whole_file(path).value_or("");
-    std::remove(path.c_str());
-    return bytes;
 }
 
 struct HeaderCase {
@@ -116,9 +94,7 @@ protected:
 };
 
 TEST_F(PictureFetch, AGarbagePngNeverReachesTheDecoder) {
-    std::string garbage(5000, '\0');
-    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = char(i * 2654435761u >> 13);
-    auto res = fetch("/brolt/ads/ad.png", garbage);
+    auto res = fetch("/brolt/ads/ad.png", garbage(5000));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->error, FetchError::BadContent);
     EXPECT_EQ(decoder.calls, 0);

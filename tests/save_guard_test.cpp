@@ -25,10 +25,13 @@ TEST(SaveFile, AFailedSaveKeepsTheOldFileAndLogsOneLine) {
     EXPECT_EQ(calls[0]["service"], "log");
 }
 
+// Less the banner's, which come and go on their own alarms.
 std::vector<Json> log_lines(TestWorld& w) {
     std::vector<Json> out;
     for (const Json& c : w.services.take_calls())
-        if (c["service"] == "log") out.push_back(c["line"]);
+        if (c["service"] == "log" && c["line"] != "Add banner" &&
+            c["line"].get<std::string>().rfind("Moving banner: ", 0) != 0)
+            out.push_back(c["line"]);
     return out;
 }
 

@@ -66,6 +66,8 @@ TEST(Startup, AFileWithOnlyStarsChangesOnlyStars) {
     GameState expected;
     set_startup_values(expected, *parse_iso_local("2026-12-23T10:00:00"));
     expected.stars = 5;
+    // Set by the banner as start-up creates it.
+    expected.bannerId = Settings{}.banner_unit_id;
     EXPECT_EQ(state_json(w.game.state), state_json(expected));
 }
 

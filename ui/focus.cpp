@@ -42,6 +42,7 @@ ImageId ring_for(ImageId art) {
         {a.btn_start, a.focus_start},      {a.category_play, a.focus_row},
         {a.category_unlock, a.focus_row},  {a.diff_choice, a.focus_diff},
         {a.back_arrow, a.focus_icon},      {a.menu_button, a.focus_icon},
+        {a.ad_close, a.focus_icon},
         {a.menu_entry, a.focus_entry},     {a.player_play, a.focus_tab},
         {a.player_stop, a.focus_tab},      {a.player_switch, a.focus_tab},
         {a.share_badge, a.focus_icon},     {a.share_close, a.focus_badge},

@@ -53,20 +53,21 @@ constexpr Section kAbout[] = {
      "Roboto, by Christian Robertson, used under the Apache License, Version 2.0."},
 };
 
-// Each card is as tall as its text, so that six fit under the top bar.
+// Each card is as tall as its text, so that six fit between the top bar and
+// the banner ad's place at the bottom.
 void draw_sections(Game& g, Canvas& c, const Section* sections, std::size_t n) {
     const ImageId icons = art_ids().info_icons;
-    const TextStyle body{Font::Regular, 23, rgb(0x2F5562), Align::Left, false, 560, 31};
+    const TextStyle body{Font::Regular, 23, rgb(0x2F5562), Align::Left, false, 560, 29};
     double top = 118;
     for (std::size_t i = 0; i < n; ++i) {
         const Section& s = sections[i];
         double lines = double(layout_text(s.body, body, g.measure).lines.size());
-        double h = std::max(170.0, 78 + 31 * lines);
+        double h = std::max(150.0, 74 + 29 * lines);
         c.fill_round_rect(24, top, 744, top + h, 26, rgb(0xE5F8FF));
         c.draw_image(icons, s.icon, 44, top + 22);
         c.draw_text(160, top + 18, s.heading, {Font::Bold, 32, rgb(0x0099CC), Align::Left});
         c.draw_text(160, top + 62, s.body, body);
-        top += h + 14;
+        top += h + 12;
     }
 }
 

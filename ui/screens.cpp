@@ -54,7 +54,8 @@ void place_screen(Game& g, Screen s) {
                       {Kind::BtnOpen, 104, 900},
                       // Over the share badge of the social tab.
                       {Kind::BtnShare, 66, 1046},
-                      {Kind::LogoSm, 324, 1152}});
+                      // Bottom left: the banner ad comes and goes in the right corner.
+                      {Kind::LogoSm, 40, 1152}});
             place_frame(g, s, true);
             return;
         case Screen::Instructions:
@@ -102,6 +103,8 @@ void place_screen(Game& g, Screen s) {
             place_frame(g, s, false);
             return;
         case Screen::Ad:
+            // The ad makes its close button.
+            place(g, {{Kind::AdView, 0, 110}});
             place_frame(g, s, false);
             return;
         case Screen::Profile:

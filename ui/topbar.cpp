@@ -2,6 +2,7 @@
 
 #include "app/game.h"
 #include "app/game_art.h"
+#include "services/advertising.h"
 #include "ui/controls.h"
 
 namespace quorl {
@@ -36,7 +37,10 @@ void persistent::on_step() {
         }
         s.on_click = 0;
     }
+    house_ad_step(*this);
 }
+
+void persistent::on_reply(const Reply& r) { house_ad_reply(*this, r); }
 
 // Runs before every other any-release hook (this entity is the first made), so
 // the drop is settled before the menu may take the release for itself.

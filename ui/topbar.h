@@ -14,9 +14,12 @@ public:
     void on_create() override;
     void on_step() override;
     void on_any_release() override;
+    void on_reply(const Reply& r) override;
     void dump_fields(Json& out) const override;
 
     double ads = 0;
+    // The house ad's target query, until its reply comes.
+    std::optional<double> ad_request;
 
 private:
     // The control whose accepted claim came from the press still held.

@@ -6,8 +6,11 @@ DesktopNet::DesktopNet(DesktopNetOptions o, Log& log, std::vector<Reply>& replie
     : browser_(log, std::move(o.open_link)),
       http_(fetcher_, replies),
       game_(fetcher_, replies, browser_, log,
-            {o.studio_host, o.leaderboard, o.data_dir, std::move(o.decode_picture)}),
+            {o.studio_host, o.leaderboard, o.data_dir, o.decode_picture}),
       analytics_(fetcher_, log, o.studio_host, [this] { return game_.token(); }),
+      pictures_(fetcher_, log, o.decode_picture, std::move(o.picture_kept)),
+      ads_(fetcher_, browser_, log, replies, {o.studio_host, o.decode_picture, std::move(o.forget_picture)},
+           o.window ? std::move(o.window) : DesktopAds::Metrics([] { return WindowMetrics{}; })),
       social_(std::move(o.social), fetcher_, browser_, log) {}
 
 void DesktopNet::attach(Platform& p) {
@@ -15,6 +18,8 @@ void DesktopNet::attach(Platform& p) {
     p.analytics = &analytics_;
     p.game = &game_;
     p.browser = &browser_;
+    p.pictures = &pictures_;
+    p.ads = &ads_;
     p.social = &social_;
 }
 

@@ -4,8 +4,10 @@
 // answers that arrived into the game's replies.
 #pragma once
 
+#include "platform/desktop/desktop_ads.h"
 #include "platform/desktop/desktop_clients.h"
 #include "platform/desktop/desktop_game_service.h"
+#include "platform/desktop/desktop_pictures.h"
 #include "platform/desktop/desktop_social.h"
 
 namespace quorl {
@@ -16,6 +18,12 @@ struct DesktopNetOptions {
     std::string data_dir;
     KeyedImageDecoder decode_picture;
     DesktopBrowser::Opener open_link;
+    // Where the decoded pictures are kept: whether one still is, and letting
+    // one go.
+    DesktopPictures::Kept picture_kept;
+    std::function<void(const std::string& key)> forget_picture;
+    // The window the banner is drawn in.
+    DesktopAds::Metrics window;
     SocialOptions social;
 };
 
@@ -23,7 +31,8 @@ class DesktopNet {
 public:
     DesktopNet(DesktopNetOptions options, Log& log, std::vector<Reply>& replies);
 
-    // Puts the game service, HTTP, analytics, browser and social client into the platform.
+    // Puts the game service, HTTP, analytics, browser, pictures, banner ads
+    // and the social client into the platform.
     void attach(Platform& p);
     // Between frames, on the frame thread.
     void pump() { fetcher_.pump(); }
@@ -31,6 +40,7 @@ public:
     Fetcher& fetcher() { return fetcher_; }
     DesktopGameService& game_service() { return game_; }
     DesktopAnalytics& analytics() { return analytics_; }
+    DesktopAds& ads() { return ads_; }
     DesktopSocial& social() { return social_; }
 
 private:
@@ -40,6 +50,8 @@ private:
     DesktopHttp http_;
     DesktopGameService game_;
     DesktopAnalytics analytics_;
+    DesktopPictures pictures_;
+    DesktopAds ads_;
     DesktopSocial social_;
 };
 

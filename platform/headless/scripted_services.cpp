@@ -73,6 +73,7 @@ void ScriptedServices::attach(Platform& p) {
     p.notifications = this;
     p.dialogs = this;
     p.http = this;
+    p.pictures = this;
     p.display = this;
     p.replies = &replies;
 }
@@ -139,6 +140,7 @@ bool ScriptedServices::set(const std::string& service, const std::string& key,
         return true;
     }
     if (service == "dialog" && key == "keyboard") return flag(dialog_keyboard_);
+    if (service == "pictures" && key == "loaded") return flag(pictures_loaded_);
     return false;
 }
 
@@ -243,16 +245,12 @@ void ScriptedServices::start(const std::string& app_id) {
     record({{"service", "ads"}, {"op", "start"}, {"app", app_id}});
 }
 
-void ScriptedServices::add_banner(const std::string& unit_id) {
-    record({{"service", "ads"}, {"op", "add_banner"}, {"unit", unit_id}});
+void ScriptedServices::add_banner(const std::string& unit_id, int size_type) {
+    record({{"service", "ads"}, {"op", "add_banner"}, {"unit", unit_id}, {"size", size_type}});
 }
 
 void ScriptedServices::move_banner(double x, double y) {
     record({{"service", "ads"}, {"op", "move_banner"}, {"x", x}, {"y", y}});
-}
-
-void ScriptedServices::show_banner(bool shown) {
-    record({{"service", "ads"}, {"op", shown ? "show_banner" : "hide_banner"}});
 }
 
 void ScriptedServices::remove_banner() { record({{"service", "ads"}, {"op", "remove_banner"}}); }
@@ -279,6 +277,18 @@ int ScriptedServices::get(const std::string& url) {
     int id = next_request_id();
     record({{"service", "http"}, {"op", "get"}, {"id", id}, {"url", url}});
     return id;
+}
+
+ImageId ScriptedServices::load(const std::string& url) {
+    ImageId handle = next_picture_++;
+    record({{"service", "pictures"}, {"op", "load"}, {"handle", handle}, {"url", url}});
+    return handle;
+}
+
+// A loaded picture is the size of the studio's house ad.
+std::optional<std::pair<int, int>> ScriptedServices::loaded_size(ImageId handle) {
+    if (!pictures_loaded_ || handle < kFirstPictureId || handle >= next_picture_) return std::nullopt;
+    return std::pair{768, 900};
 }
 
 std::pair<int, int> ScriptedServices::size() { return {display_w_, display_h_}; }

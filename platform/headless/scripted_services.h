@@ -23,6 +23,7 @@ class ScriptedServices final : public Audio,
                                public Notifications,
                                public Dialogs,
                                public Http,
+                               public Pictures,
                                public Display {
 public:
     ScriptedServices();
@@ -72,9 +73,8 @@ public:
     void between_frames() override;
     // Ads
     void start(const std::string& app_id) override;
-    void add_banner(const std::string& unit_id) override;
+    void add_banner(const std::string& unit_id, int size_type) override;
     void move_banner(double x, double y) override;
-    void show_banner(bool shown) override;
     void remove_banner() override;
     std::pair<double, double> banner_size() override;
     // Notifications
@@ -86,6 +86,9 @@ public:
     bool has_keyboard() const override { return dialog_keyboard_; }
     // Http
     int get(const std::string& url) override;
+    // Pictures: none arrives until the script says they all have.
+    ImageId load(const std::string& url) override;
+    std::optional<std::pair<int, int>> loaded_size(ImageId handle) override;
     // Display
     std::pair<int, int> size() override;
     bool windows_desktop() override { return false; }
@@ -110,6 +113,8 @@ private:
     int display_w_ = 1080, display_h_ = 1920;
     // A dialog being typed into, as the script says (`service dialog keyboard`).
     bool dialog_keyboard_ = false;
+    bool pictures_loaded_ = false;
+    ImageId next_picture_ = kFirstPictureId;
     std::set<std::string> looping_;
     std::map<std::string, bool> forced_playing_;
     int request_id_ = 0;

@@ -16,7 +16,9 @@
 #include "platform/desktop/desktop_net.h"
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/sdl/desktop_dialogs.h"
+#include "platform/sdl/sdl_banner.h"
 #include "platform/sdl/sdl_image_store.h"
+#include "platform/sdl/sdl_pictures.h"
 #include "platform/sdl/sdl_pointer.h"
 #include "platform/sdl/sign_in_card.h"
 #include "platform/sdl/window_place.h"
@@ -31,10 +33,11 @@ constexpr const char* kDesktopId = "ng.quorlstudio.quiz";
 class DesktopServices final : public Log, public Display {
 public:
     void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    // The game's display is the window: its inside, in pixels.
     std::pair<int, int> size() override {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h};
-        return {1080, 1920};
+        int w = 0, h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+        return {w, h};
     }
     bool windows_desktop() override { return false; }
     void set_window_size(int, int) override {}
@@ -47,6 +50,7 @@ public:
     }
 
     SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
 };
 
 // The window's icon is the game's logo, drawn at the size a task bar asks
@@ -91,6 +95,7 @@ public:
         platform_.audio = audio_.get();
         game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);
         attach_network(o.data_dir);
+        attach_banner();
         attach_dialogs();
         notifications_ = std::make_unique<DesktopNotifications>(storage_, services_, desktop_, services_.replies,
                                                                 libnotify_desk());
@@ -103,6 +108,8 @@ public:
         if (place_) place_->save(storage_);
         modals_.reset();
         canvas_.reset();
+        banner_.reset();
+        pictures_.reset();
         game_.reset();
         net_.reset();
         audio_.reset();
@@ -176,11 +183,27 @@ private:
         // The link goes to the desktop's URL handler as one argument, never
         // through a shell.
         n.open_link = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+        n.picture_kept = [this](const std::string& key) { return images_.size(key).has_value(); };
+        n.forget_picture = [this](const std::string& key) { images_.drop(key); };
+        n.window = [this] {
+            WindowMetrics m;
+            if (renderer_) SDL_GetRendererOutputSize(renderer_, &m.w, &m.h), m.scale = output_scale();
+            return m;
+        };
         const Settings& s = game_->settings;
         n.social = {s.social_app_id, s.social_dialog_origin, s.social_graph_origin, s.social_redirect_path};
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
         net_->attach(platform_);
         net_->game_service().resume();
+    }
+
+    // Pictures from links are drawn from the image store's keeping, the
+    // house ad by the game's canvas and the banner over the game.
+    void attach_banner() {
+        if (!renderer_) return;
+        pictures_ = std::make_unique<SdlPictureTextures>(images_, renderer_);
+        canvas_->set_pictures(pictures_.get());
+        banner_ = std::make_unique<SdlBannerLayer>(net_->ads(), *pictures_, window_, renderer_);
     }
 
     // The text input and message box are cards in the window.
@@ -242,6 +265,7 @@ private:
                                        software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
         if (!renderer_ && !software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return;
+        desktop_.renderer = renderer_;
         SDL_RenderSetLogicalSize(renderer_, 768, 1280);
         canvas_ = std::make_unique<SdlCanvas>(renderer_, game_art(), content_, fonts_, output_scale());
         SDL_RendererInfo info;
@@ -270,6 +294,7 @@ private:
 
     void handle(const SDL_Event& e) {
         if (card_takes(e)) return;
+        if (banner_ && banner_->take(e)) return;
         if (pointer_.handle(e, renderer_)) return;
         if (e.type == SDL_QUIT) quit_ = true;
         if (e.type == SDL_WINDOWEVENT) {
@@ -319,6 +344,12 @@ private:
         canvas_->set_scale(output_scale());
     }
 
+    // The banner ad over the game, in window pixels, under any card. A
+    // shell that skips unchanged frames asks net_->ads().take_changed().
+    void draw_banner() {
+        if (banner_) banner_->draw();
+    }
+
     // Every card is drawn here, over the game's frame.
     void draw_cards() {
         if (!modals_) return;
@@ -339,6 +370,7 @@ private:
         SDL_RenderFillRect(renderer_, &design);
         canvas_->begin_frame();
         game_->run_frame(input, *canvas_);
+        draw_banner();
         draw_cards();
         SDL_RenderPresent(renderer_);
         if (!first_presented_) {
@@ -364,6 +396,8 @@ private:
     // Outlives the network clients: their thread decodes pictures into it.
     SdlImageStore images_;
     std::unique_ptr<DesktopNet> net_;
+    std::unique_ptr<SdlPictureTextures> pictures_;
+    std::unique_ptr<SdlBannerLayer> banner_;
     std::unique_ptr<ModalLayer> modals_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<DesktopDialogs> dialogs_;

@@ -162,6 +162,7 @@ void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double 
                            double yscale, Color tint, double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha <= 0) return;
+    if (is_picture(image)) return draw_picture(image, x, y, xscale, yscale, alpha);
     Cached* c = image_frame(image, frame);
     if (!c || !c->texture) return;
     const ImageDef& def = art_[image];
@@ -176,6 +177,16 @@ void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double 
         SDL_RenderCopyF(r_, c->texture, nullptr, &dst);
     else
         SDL_RenderCopyExF(r_, c->texture, nullptr, &dst, angle, nullptr, SDL_RendererFlip(flip));
+}
+
+// A loaded picture has one design unit a pixel and its origin at its corner.
+void SdlCanvas::draw_picture(ImageId handle, double x, double y, double xscale, double yscale, double alpha) {
+    int w = 0, h = 0;
+    SDL_Texture* t = pictures_ ? pictures_->picture(handle, w, h) : nullptr;
+    if (!t) return;
+    SDL_FRect dst{float(x - ox_), float(y - oy_), float(w * std::abs(xscale)), float(h * std::abs(yscale))};
+    SDL_SetTextureAlphaMod(t, Uint8(std::lround(alpha * 255)));
+    SDL_RenderCopyF(r_, t, nullptr, &dst);
 }
 
 void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color color,

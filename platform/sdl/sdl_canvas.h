@@ -39,6 +39,14 @@ private:
     std::unordered_map<std::string, double> widths_;
 };
 
+// Pictures loaded from links (platform/services.h, Pictures), as textures of
+// the canvas's renderer: null while a picture has not arrived.
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    virtual SDL_Texture* picture(ImageId handle, int& w, int& h) = 0;
+};
+
 class SdlCanvas final : public Canvas {
 public:
     // `scale` is output pixels per design unit: art is rasterised at that size.
@@ -50,6 +58,8 @@ public:
     void begin_frame();
     // Re-rasterises at a new output scale (after a window resize).
     void set_scale(double scale);
+    // Where pictures loaded from links come from; without one, none is drawn.
+    void set_pictures(PictureSource* pictures) { pictures_ = pictures; }
     std::size_t cached_textures() const { return images_.size() + texts_.size() + shapes_.size(); }
 
     void set_origin(double x, double y) override { ox_ = x, oy_ = y; }
@@ -69,6 +79,7 @@ private:
         std::uint64_t used = 0;
     };
     Cached* image_frame(ImageId image, int frame);
+    void draw_picture(ImageId handle, double x, double y, double xscale, double yscale, double alpha);
     Cached* text_texture(std::string_view text, const TextStyle& style);
     Cached* shape_texture(double w, double h, double radius);
     SDL_Texture* rasterise_svg(const std::string& svg_or_path, bool is_path, int pw, int ph);
@@ -86,6 +97,7 @@ private:
     std::unordered_map<std::string, Cached> texts_;
     std::map<std::tuple<int, int, int>, Cached> shapes_;
     std::string key_;
+    PictureSource* pictures_ = nullptr;
 };
 
 }  // namespace quorl

@@ -59,6 +59,21 @@ std::optional<std::pair<int, int>> SdlImageStore::size(const std::string& key) c
     return std::pair{it->second.surface->w, it->second.surface->h};
 }
 
+SDL_Texture* SdlImageStore::make_texture(const std::string& key, SDL_Renderer* renderer) const {
+    std::lock_guard lock(mutex_);
+    auto it = kept_.find(key);
+    return it == kept_.end() ? nullptr : SDL_CreateTextureFromSurface(renderer, it->second.surface);
+}
+
+void SdlImageStore::drop(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = kept_.find(key);
+    if (it == kept_.end()) return;
+    total_ -= it->second.bytes;
+    SDL_FreeSurface(it->second.surface);
+    kept_.erase(it);
+}
+
 std::size_t SdlImageStore::bytes() const {
     std::lock_guard lock(mutex_);
     return total_;

@@ -27,6 +27,9 @@ public:
     bool decode(const std::string& key, std::string_view bytes, const ImageHeader& header);
     // The kept picture's size, or nothing.
     std::optional<std::pair<int, int>> size(const std::string& key) const;
+    // A texture of the kept picture for the renderer, or null. Frame thread.
+    SDL_Texture* make_texture(const std::string& key, SDL_Renderer* renderer) const;
+    void drop(const std::string& key);
     std::size_t bytes() const;
 
 private:

@@ -76,4 +76,26 @@ private:
     std::map<int, std::function<void(bool, const std::string&)>> asks_;
 };
 
+// Banner ads and pictures from links have no counterpart in the browser
+// build yet, and it says so plainly rather than pretending: every banner
+// added answers as one that could not load (the game logs "Banner failed to
+// load!"), and no picture ever arrives, so the house ad is not shown here.
+class WebAds final : public Ads, public Pictures {
+public:
+    explicit WebAds(std::vector<Reply>& replies) : replies_(replies) {}
+    void start(const std::string&) override {}
+    void add_banner(const std::string&, int) override {
+        replies_.push_back({Channel::Social, {{"type", "banner_load"}, {"loaded", false}}});
+    }
+    void move_banner(double, double) override {}
+    void remove_banner() override {}
+    std::pair<double, double> banner_size() override { return {0, 0}; }
+    ImageId load(const std::string&) override { return next_++; }
+    std::optional<std::pair<int, int>> loaded_size(ImageId) override { return std::nullopt; }
+
+private:
+    std::vector<Reply>& replies_;
+    ImageId next_ = kFirstPictureId;
+};
+
 }  // namespace quorl

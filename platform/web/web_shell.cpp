@@ -37,9 +37,11 @@ WebShell::WebShell(const WebOptions& o)
       fonts_(kFontDir),
       content_{{kContentDir}} {
     // The stand-ins answer for the services a browser has no counterpart of
-    // (ads, notifications); the page's own take the rest.
+    // (notifications); the page's own take the rest.
     services_.recording = false;
     services_.attach(platform_);
+    platform_.ads = &ads_;
+    platform_.pictures = &ads_;
     platform_.log = &page_;
     platform_.browser = &page_;
     platform_.http = &page_;

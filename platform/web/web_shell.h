@@ -62,6 +62,7 @@ private:
     WebServices page_;
     SyncedStorage storage_;
     WebGameService game_service_;
+    WebAds ads_{services_.replies};
     WebSocial social_;
     Platform platform_;
     SdlFonts fonts_;

@@ -95,7 +95,8 @@ while pos < len(data):
     pos += 12 + size
 bpp = {2: 3, 6: 4}[kind]
 raw, stride, prev, ys = zlib.decompress(idat), w * bpp, bytearray(w * bpp), []
-for y in range(h):
+# The banner ad in the bottom corner has gold of its own: the rows above it.
+for y in range(h * 9 // 10):
     f = raw[y * (stride + 1)]
     line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
     for i in range(stride):

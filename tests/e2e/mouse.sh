@@ -99,11 +99,12 @@ expect "the back arrow over the list's end opens Main" "$(field "$last" screen)"
 live 360
 click 384 524  # Play
 click 693 372  # Football
-xdotool mousemove $(to_window 700 1230) mousedown 1
+# Clear of the banner ad's corner, which takes the presses over it.
+xdotool mousemove $(to_window 700 1100) mousedown 1
 sleep 0.1
-xdotool mousemove $(to_window 640 1230)
+xdotool mousemove $(to_window 640 1100)
 sleep 0.1
-xdotool mousemove $(to_window 560 1230)
+xdotool mousemove $(to_window 560 1100)
 sleep 0.2
 xdotool mouseup 1
 sleep 0.8      # the panel slides in

@@ -76,7 +76,9 @@ def play(g, out):
     s = g.state()
     check(s["save_blocked"] and s["stars"] == 0 and s["name"] == "Guest",
           "an unreadable file starts afresh, with saving off")
-    logs = [c["line"] for c in g.calls() if c["service"] == "log"]
+    # The banner ad's cycle logs lines of its own.
+    logs = [c["line"] for c in g.calls() if c["service"] == "log"
+            and c["line"] != "Add banner" and not c["line"].startswith("Moving banner: ")]
     check(len(logs) == 1 and logs[0].startswith("Could not read data.ini (Permission denied)"),
           "the debug log says why")
     notice = [e for e in g.entities() if e["kind"] == "SaveNotice"]
