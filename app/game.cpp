@@ -295,6 +295,7 @@ void Game::redraw(Canvas& canvas) {
 }
 
 void Game::deliver_replies() {
+    if (platform.social) platform.social->between_frames();
     if (!platform.replies || platform.replies->empty()) return;
     std::vector<Reply> batch;
     batch.swap(*platform.replies);

@@ -86,6 +86,15 @@ Built build() {
     i.focus_tab = ring("focus_tab", 160, 174, 4, 6);
     // Inside the entry, which stands edge to edge with the next one.
     i.focus_entry = one("focus_entry", "art/focus_entry.svg", 376, 90);
+    // The badge and the close mark have the top bar's icon shape, and its ring.
+    i.share_badge = strip("share_badge", "art/share_badge_%d.svg", 2, 96, 96);
+    i.share_close = one("share_close", "art/share_close.svg", 64, 64);
+    i.share_card = one("share_card", "art/share_card.svg", 460, 300);
+    // A network button is its round badge with its caption under it.
+    i.share_facebook = one("share_facebook", "art/share_facebook.svg", 64, 96);
+    i.share_twitter = one("share_twitter", "art/share_twitter.svg", 64, 96);
+    i.share_plus = one("share_plus", "art/share_plus.svg", 64, 96);
+    i.focus_badge = ring("focus_badge", 64, 64, 0, 0);
     return b;
 }
 

@@ -23,6 +23,10 @@ struct ArtIds {
     // The keyboard's focus rings, one for each shape of control.
     ImageId focus_large, focus_small, focus_start, focus_row, focus_diff, focus_icon, focus_tab,
         focus_entry;
+    // Sharing: the social tab's share badge, the overlay's card, its network
+    // buttons and close mark, and the ring round a network button.
+    ImageId share_badge, share_card, share_facebook, share_twitter, share_plus, share_close,
+        focus_badge;
 };
 
 // Built once, on first use.

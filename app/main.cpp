@@ -1,6 +1,6 @@
 // quorl-quiz [--headless] [--data-dir DIR] [--script FILE|-] [--seed N]
 //            [--studio-host HOST[:PORT]] [--renderer auto|software|accelerated]
-//            [--window WxH]
+//            [--window WxH] [--social-origin URL]
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -26,7 +26,7 @@ namespace {
 struct Options {
     bool headless = false;
     bool check_content = false;
-    std::string data_dir, script, studio_host;
+    std::string data_dir, script, studio_host, social_origin;
     std::optional<std::uint64_t> seed;
     RendererChoice renderer = RendererChoice::Auto;
     int window_w = 0, window_h = 0;
@@ -37,7 +37,7 @@ int usage(const char* why) {
                  "quorl-quiz: %s\n"
                  "usage: quorl-quiz [--headless] [--data-dir DIR] [--script FILE|-] [--seed N]\n"
                  "                  [--studio-host HOST[:PORT]] [--renderer auto|software|accelerated]\n"
-                 "                  [--window WxH] | --check-content\n",
+                 "                  [--window WxH] [--social-origin URL] | --check-content\n",
                  why);
     return 2;
 }
@@ -54,12 +54,13 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--check-content") {
             o.check_content = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--studio-host" || a == "--seed" ||
-                   a == "--renderer" || a == "--window") {
+                   a == "--renderer" || a == "--window" || a == "--social-origin") {
             const char* v = value();
             if (!v) return error = a + " needs a value", false;
             if (a == "--data-dir") o.data_dir = v;
             if (a == "--script") o.script = v;
             if (a == "--studio-host") o.studio_host = v;
+            if (a == "--social-origin") o.social_origin = v;
             if (a == "--seed") {
                 char* end = nullptr;
                 unsigned long long n = std::strtoull(v, &end, 10);
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
     }
     Settings settings;
     if (!o.studio_host.empty()) settings.studio_web_host = o.studio_host;
+    // A stand-in of the social network serves both its dialogs and its tokens.
+    if (!o.social_origin.empty()) settings.social_dialog_origin = settings.social_graph_origin = o.social_origin;
 
     std::ifstream file;
     std::istream* script = nullptr;

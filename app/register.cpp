@@ -8,6 +8,7 @@
 #include "quiz/quiz_run.h"
 #include "quiz/results.h"
 #include "services/name_form.h"
+#include "services/sharing.h"
 #include "services/sign_in.h"
 #include "ui/focus.h"
 #include "ui/main_menu.h"
@@ -35,6 +36,7 @@ void register_all_kinds() {
     register_rating_kinds();
     register_save_notice_kinds();
     register_focus_kinds();
+    register_sharing_kinds();
     register_advertising_kinds();
 }
 

@@ -22,6 +22,14 @@ struct Settings {
     std::string store_page = "https://play.google.com/store/apps/details?id=ng.quorlstudio.quiz";
     std::string studio_store_page = "https://play.google.com/store/apps/developer?id=Quorl+Studio";
     std::string sponsor_account_page = "https://www.vantelquorl.com.ng/accounts";
+
+    // The social network's web dialogs (login, feed post, invitations) and
+    // its token endpoint, and the path of the game's loopback redirect on the
+    // desktop. --social-origin points both origins at a stand-in.
+    std::string social_app_id = "5180246371903";
+    std::string social_dialog_origin = "https://www.facebook.com";
+    std::string social_graph_origin = "https://graph.facebook.com";
+    std::string social_redirect_path = "/quorl-quiz/social";
 };
 
 }  // namespace quorl

@@ -6,7 +6,9 @@
 #include "app/game.h"
 #include "app/game_art.h"
 #include "app/number_text.h"
+#include "app/save_file.h"
 #include "quiz/question_bank.h"
+#include "services/share_links.h"
 #include "services/usage.h"
 #include "ui/focus.h"
 
@@ -42,6 +44,9 @@ void fun_CategoryAdd(CategoryFun& list, const std::string& name, int index, int 
 }
 
 void CategoryFun::on_create() {
+    if (game().platform.social) game().platform.social->init();
+    login.start(game());
+    map = std::make_shared<Json>(Json::object());
     swipe = 0;
     swipe_time = 100;
     yy = kFirstRow;
@@ -68,8 +73,34 @@ double CategoryFun::scroll_target() const {
     return (high - std::clamp(y, low, high)) / (high - low) * range;
 }
 
+void CategoryFun::invite() {
+    if (login.ready(*this, 0)) send_invite();
+}
+
+void CategoryFun::on_alarm(int n) {
+    if (n == 0 && login.poll(*this, 0)) send_invite();
+}
+
+void CategoryFun::send_invite() {
+    Game& g = game();
+    if (g.platform.social) g.platform.social->invite(invite_args(g.settings), map);
+}
+
+// The client hands the outcome over whole, between frames. The stars are
+// saved right away: a player who quits before the next run keeps them.
+void CategoryFun::count_invited() {
+    if (map->empty()) return;
+    auto to = map->find("to");
+    std::size_t invited = to != map->end() && to->is_array() ? to->size() : 0;
+    *map = Json::object();
+    if (invited == 0) return;
+    gs().stars += double(invited);
+    fun_save(game());
+}
+
 void CategoryFun::on_step() {
     Game& g = game();
+    count_invited();
     if (swipe == 1) swipe_time -= 5;
     // The mark lasts as long as the touch, its release included.
     if (!g.down()) scrolled_ = false;
@@ -137,6 +168,8 @@ void CategoryFun::dump_fields(Json& out) const {
     out["swipe_time"] = swipe_time;
     out["mouse_xx"] = mouse_xx;
     out["mouse_yy"] = mouse_yy;
+    out["loggedin"] = login.loggedin;
+    out["map"] = *map;
 }
 
 Category::Category() : Entity(kKind, art_ids().category_row) { depth = 5; }
@@ -216,7 +249,11 @@ CategoryUnlock::CategoryUnlock() : ClaimedWorldButton(kKind, art_ids().category_
 
 // In guest play the button only shows its pressed look; unlocking by
 // invitation needs online play.
-void CategoryUnlock::act() {}
+void CategoryUnlock::act() {
+    if (gs().online != 1) return;
+    UsageEvent(game(), "Unlock Quiz");
+    if (auto* list = game().first<CategoryFun>()) list->invite();
+}
 
 void register_category_kinds() {
     Game::register_kind<CategoryFun>();

@@ -2,6 +2,9 @@
 // scores and medals, scrolled by flicks and drags.
 #pragma once
 
+#include <memory>
+
+#include "services/social_login.h"
 #include "ui/controls.h"
 
 namespace quorl {
@@ -23,6 +26,7 @@ public:
     void on_any_press() override;
     void on_any_release() override;
     void on_held() override;
+    void on_alarm(int n) override;
     // A drag, or a release that flicks the list, is a scroll and no tap.
     bool gesture_holds_touch() const override;
     void dump_fields(Json& out) const override;
@@ -34,7 +38,18 @@ public:
     double swipe = 0, swipe_time = 0;
     double mouse_xx = 0, mouse_yy = 0;
 
+    // Invitations: the login poll (its `loggedin`, on alarm 0) and the invite
+    // result map, which lives for this visit of the screen.
+    SocialLoginPoll login;
+    std::shared_ptr<Json> map;
+    // An unlock button was tapped: invite friends, logging in first.
+    void invite();
+
 private:
+    void send_invite();
+    // Each friend an invitation went to is a star, kept at once.
+    void count_invited();
+
     double clamp_anchor(double v) const;
     // Scrolls the list so that a control of it shows whole.
     void show(const Entity& control);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -107,14 +108,28 @@ public:
     virtual void rename(const std::string& /*name*/) {}
 };
 
+// The social network's client. The login, the post dialog and the invite
+// dialog run outside the frame loop; the game learns the login's outcome only
+// by reading status() ("AUTHORISED" when logged in, "FAILED" after a failed
+// login, other texts otherwise).
 class Social {
 public:
     virtual ~Social() = default;
     virtual void init() = 0;
     virtual std::string status() = 0;
     virtual void login(const std::vector<std::string>& permissions) = 0;
+    // The feed dialog with its keys ("picture", "link", "name", "caption",
+    // "description"); nothing is read back.
     virtual void feed(const Json& keys) = 0;
-    virtual int invite(const Json& keys) = 0;
+    // The invite dialog with {"title", "message", "icon", "data"}. Once the
+    // player has sent it, the client puts the ids of the friends it went to,
+    // as a list under "to", into `result` between frames (between_frames), so
+    // the game sees either no "to" or the whole list. A map that has ended by
+    // then gets nothing.
+    virtual void invite(const Json& args, const std::shared_ptr<Json>& result) = 0;
+    // Between frames, on the frame thread: outcomes that arrived go where
+    // they belong. Game::deliver_replies calls it.
+    virtual void between_frames() {}
 };
 
 // The banner ad service. Replies come on the social channel:

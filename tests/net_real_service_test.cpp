@@ -5,6 +5,8 @@
 #include "app/player_name.h"
 #include "platform/desktop/link_gate.h"
 #include "service/embedded.h"
+#include "platform/url_encode.h"
+#include "services/share_links.h"
 #include "tests/net/client_world.h"
 
 namespace quorl::test {
@@ -159,6 +161,30 @@ TEST_F(RealService, TheStudioWebPathsPassEveryCheckOfTheClients) {
     auto page = get(c, c.opened[0].substr(("http://" + host).size()));
     ASSERT_TRUE(page && page->ok());
     EXPECT_NE(page->content_type.find("text/html"), std::string::npos);
+}
+
+// The share card the game links to is the studio's picture of the whole
+// text: with the category name encoded, "Politics & History" reaches the
+// service whole, where written raw it would end the text at "Politics ".
+TEST_F(RealService, TheShareCardTellsTheWholeCategoryName) {
+    Client c(host, fresh_dir("real-share"));
+    Settings s;
+    s.studio_web_host = host;
+    SharedRun run{22.5, "Politics & History", "JJC"};
+    auto card = [&](const std::string& link) {
+        EXPECT_FALSE(refuse_link(link)) << link;
+        auto r = get(c, link.substr(("http://" + host).size()));
+        EXPECT_TRUE(r && r->ok()) << link;
+        EXPECT_NE(r ? r->content_type.find("image/png") : 0, std::string::npos);
+        return r ? r->body : "";
+    };
+    std::string whole = card(share_image_link(s, &run));
+    std::string by_hand = card("http://" + host + "/apps/zmqt/image.php?text=" +
+                               percent_encode("I scored 22.50pts on Politics & History quiz!"));
+    std::string cut = card("http://" + host + "/apps/zmqt/image.php?text=I%20scored%2022.50pts%20on%20Politics%20");
+    EXPECT_EQ(whole, by_hand);
+    EXPECT_NE(whole, cut);
+    EXPECT_FALSE(card(share_image_link(s, nullptr)).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "audio/music_player.h"
 #include "ui/navigation.h"
 #include "ui/save_notice.h"
+#include "services/sharing.h"
 
 namespace quorl {
 
@@ -26,6 +27,10 @@ FocusSpot focus_spot(const Entity& e) {
         return {g.scroll_x + SaveNotice::kOkX, g.scroll_y + SaveNotice::kOkY, ok.w, ok.h,
                 art_ids().button_small};
     }
+    // The shade is tapped at its close mark.
+    if (e.kind == Kind::Shade)
+        return {e.x + Shade::kCloseX, e.y + Shade::kCloseY, Shade::kCloseSize, Shade::kCloseSize,
+                art_ids().share_close};
     return {e.x, e.y, e.width(), e.height(), e.image};
 }
 
@@ -40,6 +45,9 @@ ImageId ring_for(ImageId art) {
         {a.ad_close, a.focus_icon},
         {a.menu_entry, a.focus_entry},     {a.player_play, a.focus_tab},
         {a.player_stop, a.focus_tab},      {a.player_switch, a.focus_tab},
+        {a.share_badge, a.focus_icon},     {a.share_close, a.focus_badge},
+        {a.share_facebook, a.focus_badge}, {a.share_twitter, a.focus_badge},
+        {a.share_plus, a.focus_badge},
     };
     for (auto [control, ring] : fits)
         if (control == art) return ring;
@@ -48,14 +56,19 @@ ImageId ring_for(ImageId art) {
 
 FocusRing* the_ring(Game& g) { return g.first<FocusRing>(); }
 
-// Where the player starts: the open menu's first entry, or else the first
-// control of the screen's own content.
+// Where the player starts: the open menu's first entry, the share overlay's
+// first network, or else the first control of the screen's own content.
 Entity* first_stop(const std::vector<Entity*>& stops) {
     for (Entity* e : stops)
-        if (e->kind == Kind::BtnHome || e->kind == Kind::SaveNotice) return e;
+        if (e->kind == Kind::BtnHome || e->kind == Kind::SaveNotice || e->kind == Kind::Facebook) return e;
     for (Entity* e : stops)
         if (!e->screen_layer()) return e;
     return stops.empty() ? nullptr : stops.front();
+}
+
+bool in_share_overlay(const Entity& e) {
+    return e.kind == Kind::Shade || e.kind == Kind::Facebook || e.kind == Kind::Twitter ||
+           e.kind == Kind::Instagram;
 }
 
 bool notice_shows(Game& g) {
@@ -68,9 +81,12 @@ bool notice_shows(Game& g) {
 std::vector<Entity*> focus_order(Game& g) {
     if (notice_shows(g)) return {g.first(Kind::SaveNotice)};
     if (g.screen() == Screen::Quiz) return {};
+    // The share overlay holds the focus while it is open, as it holds the touches.
+    const bool overlay = g.exists(Kind::Shade);
     std::vector<Entity*> stops;
     for (Entity* e : g.live()) {
         if (!e->visible || !e->takes_focus()) continue;
+        if (overlay && !in_share_overlay(*e)) continue;
         // Left or right of the screen (the hidden music panel) is out of
         // reach; above or below it, a list scrolls the control into view.
         FocusSpot s = focus_spot(*e);

@@ -52,6 +52,8 @@ void place_screen(Game& g, Screen s) {
                       {Kind::BtnAbout, 104, 690},
                       {Kind::MoreGames, 104, 795},
                       {Kind::BtnOpen, 104, 900},
+                      // Over the share badge of the social tab.
+                      {Kind::BtnShare, 66, 1046},
                       // Bottom left: the banner ad comes and goes in the right corner.
                       {Kind::LogoSm, 40, 1152}});
             place_frame(g, s, true);
@@ -76,7 +78,8 @@ void place_screen(Game& g, Screen s) {
             place(g, {{Kind::FunResults, 0, 0},
                       {Kind::Medal, 384, 540},
                       {Kind::BtnPlayAgain, 104, 800},
-                      {Kind::BtnResultLeader, 254, 910}});
+                      {Kind::BtnResultLeader, 104, 910},
+                      {Kind::BtnShare, 404, 910}});
             place_frame(g, s, true);
             return;
         case Screen::Categories:

@@ -10,7 +10,8 @@ DesktopNet::DesktopNet(DesktopNetOptions o, Log& log, std::vector<Reply>& replie
       analytics_(fetcher_, log, o.studio_host, [this] { return game_.token(); }),
       pictures_(fetcher_, log, o.decode_picture, std::move(o.picture_kept)),
       ads_(fetcher_, browser_, log, replies, {o.studio_host, o.decode_picture, std::move(o.forget_picture)},
-           o.window ? std::move(o.window) : DesktopAds::Metrics([] { return WindowMetrics{}; })) {}
+           o.window ? std::move(o.window) : DesktopAds::Metrics([] { return WindowMetrics{}; })),
+      social_(std::move(o.social), fetcher_, browser_, log) {}
 
 void DesktopNet::attach(Platform& p) {
     p.http = &http_;
@@ -19,6 +20,7 @@ void DesktopNet::attach(Platform& p) {
     p.browser = &browser_;
     p.pictures = &pictures_;
     p.ads = &ads_;
+    p.social = &social_;
 }
 
 }  // namespace quorl

@@ -8,6 +8,7 @@
 #include "platform/desktop/desktop_clients.h"
 #include "platform/desktop/desktop_game_service.h"
 #include "platform/desktop/desktop_pictures.h"
+#include "platform/desktop/desktop_social.h"
 
 namespace quorl {
 
@@ -23,14 +24,15 @@ struct DesktopNetOptions {
     std::function<void(const std::string& key)> forget_picture;
     // The window the banner is drawn in.
     DesktopAds::Metrics window;
+    SocialOptions social;
 };
 
 class DesktopNet {
 public:
     DesktopNet(DesktopNetOptions options, Log& log, std::vector<Reply>& replies);
 
-    // Puts the game service, HTTP, analytics, browser, pictures and banner
-    // ads into the platform.
+    // Puts the game service, HTTP, analytics, browser, pictures, banner ads
+    // and the social client into the platform.
     void attach(Platform& p);
     // Between frames, on the frame thread.
     void pump() { fetcher_.pump(); }
@@ -39,6 +41,7 @@ public:
     DesktopGameService& game_service() { return game_; }
     DesktopAnalytics& analytics() { return analytics_; }
     DesktopAds& ads() { return ads_; }
+    DesktopSocial& social() { return social_; }
 
 private:
     // First, so that it ends last: its thread stops before anything it calls into goes.
@@ -49,6 +52,7 @@ private:
     DesktopAnalytics analytics_;
     DesktopPictures pictures_;
     DesktopAds ads_;
+    DesktopSocial social_;
 };
 
 }  // namespace quorl

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/number_text.h"
+
 namespace quorl {
 
 const char* channel_name(Channel c) {
@@ -99,6 +101,12 @@ bool ScriptedServices::set(const std::string& service, const std::string& key,
     if (service == "game" && key == "available") return flag(available_);
     if (service == "facebook" && key == "status") {
         social_status_ = value;
+        return true;
+    }
+    if (service == "facebook" && key == "invite-recipients") {
+        auto n = parse_number(value);
+        if (!n || *n < 0 || *n > 1000) return false;
+        invite_recipients_ = int(*n);
         return true;
     }
     if (service == "clock" && key == "now") {
@@ -214,10 +222,23 @@ void ScriptedServices::feed(const Json& keys) {
     record({{"service", "facebook"}, {"op", "feed"}, {"keys", keys}});
 }
 
-int ScriptedServices::invite(const Json& keys) {
-    int id = next_request_id();
-    record({{"service", "facebook"}, {"op", "invite"}, {"id", id}, {"keys", keys}});
-    return id;
+void ScriptedServices::invite(const Json& args, const std::shared_ptr<Json>& result) {
+    record({{"service", "facebook"}, {"op", "invite"}, {"args", args}});
+    if (invite_recipients_ < 0) return;
+    invite_outcomes_.emplace_back(result, invite_recipients_);
+    invite_recipients_ = -1;
+}
+
+// As a real client would, the outcome lands whole between frames.
+void ScriptedServices::between_frames() {
+    for (auto& [weak, n] : invite_outcomes_) {
+        std::shared_ptr<Json> map = weak.lock();
+        if (!map) continue;
+        Json to = Json::array();
+        for (int i = 1; i <= n; ++i) to.push_back("1000000000000" + std::to_string(i));
+        (*map)["to"] = std::move(to);
+    }
+    invite_outcomes_.clear();
 }
 
 void ScriptedServices::start(const std::string& app_id) {

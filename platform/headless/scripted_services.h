@@ -69,7 +69,8 @@ public:
     std::string status() override;
     void login(const std::vector<std::string>& permissions) override;
     void feed(const Json& keys) override;
-    int invite(const Json& keys) override;
+    void invite(const Json& args, const std::shared_ptr<Json>& result) override;
+    void between_frames() override;
     // Ads
     void start(const std::string& app_id) override;
     void add_banner(const std::string& unit_id, int size_type) override;
@@ -104,6 +105,9 @@ private:
     bool signed_in_ = false;
     bool available_ = true;
     std::string social_status_;
+    // `service facebook invite-recipients N`: the next invite's outcome, or -1.
+    int invite_recipients_ = -1;
+    std::vector<std::pair<std::weak_ptr<Json>, int>> invite_outcomes_;
     std::optional<DateTime> clock_now_;
     double clock_offset_ = 0;
     int display_w_ = 1080, display_h_ = 1920;

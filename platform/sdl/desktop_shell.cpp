@@ -171,8 +171,8 @@ public:
     }
 
 private:
-    // The game service, HTTP, usage events and browser are the real desktop
-    // clients, at the studio web host the game was given.
+    // The game service, HTTP, usage events, browser and social client are the
+    // real desktop clients, at the studio web host the game was given.
     void attach_network(const std::string& data_dir) {
         DesktopNetOptions n;
         n.studio_host = game_->settings.studio_web_host;
@@ -190,6 +190,8 @@ private:
             if (renderer_) SDL_GetRendererOutputSize(renderer_, &m.w, &m.h), m.scale = output_scale();
             return m;
         };
+        const Settings& s = game_->settings;
+        n.social = {s.social_app_id, s.social_dialog_origin, s.social_graph_origin, s.social_redirect_path};
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
         net_->attach(platform_);
         net_->game_service().resume();

@@ -12,7 +12,8 @@ var quorlPage = (function() {
   // ?studio=HOST:PORT points the game at another.
   var studio = params.get('studio');
   Module['arguments'] = ['--studio-host', studio || location.host,
-                         '--api', studio ? 'http://' + studio : location.origin];
+                         '--api', studio ? 'http://' + studio : location.origin,
+                         '--page', location.origin + location.pathname];
   if (/^[0-9]{1,19}$/.test(params.get('seed') || '')) Module['arguments'].push('--seed', params.get('seed'));
   if (params.get('renderer') === 'software') Module['arguments'].push('--renderer', 'software');
 

@@ -13,6 +13,8 @@ add_executable(quorl-quiz
   platform/web/web_game_service.cpp
   # The desktop's link gate, the same for every link the game opens.
   platform/desktop/link_gate.cpp
+  # The social network's dialogs as links, as the desktop builds them.
+  platform/desktop/social_dialogs.cpp
   platform/sdl/sdl_canvas.cpp
   platform/sdl/sdl_audio.cpp
   platform/sdl/sdl_pointer.cpp

@@ -1,6 +1,7 @@
 // The web build's entry. The page (page.js) has restored the saved folder from
 // IndexedDB before main runs, and passes the page's options as arguments:
 //   --seed N  --studio-host HOST[:PORT]  --api ORIGIN  --renderer software|accelerated
+//   --page ADDRESS (the page's own, where the social network's dialogs return)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -36,6 +37,8 @@ WebOptions parse(int argc, char** argv) {
             o.api = v;
         } else if (a == "--renderer") {
             o.software = v == "software";
+        } else if (a == "--page") {
+            o.page = v;
         }
     }
     return o;

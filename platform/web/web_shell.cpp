@@ -31,10 +31,13 @@ WebShell::WebShell(const WebOptions& o)
     : page_(fetch_, services_.replies),
       storage_(kDataDir),
       game_service_(o.api, o.settings.leaderboard_id, fetch_, page_, storage_, services_.replies),
+      social_({o.settings.social_app_id, o.settings.social_dialog_origin, o.settings.social_graph_origin,
+               o.settings.social_redirect_path},
+              page_, o.page),
       fonts_(kFontDir),
       content_{{kContentDir}} {
     // The stand-ins answer for the services a browser has no counterpart of
-    // (notifications, the social client); the page's own take the rest.
+    // (notifications); the page's own take the rest.
     services_.recording = false;
     services_.attach(platform_);
     platform_.ads = &ads_;
@@ -45,6 +48,7 @@ WebShell::WebShell(const WebOptions& o)
     platform_.dialogs = &page_;
     platform_.game = &game_service_;
     platform_.analytics = &game_service_;
+    platform_.social = &social_;
     platform_.storage = &storage_;
     platform_.content = &content_files_;
     // A save cut short by a closed tab leaves its temporary file behind.

@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_pointer.h"
 #include "platform/web/web_game_service.h"
 #include "platform/web/web_services.h"
+#include "platform/web/web_social.h"
 
 namespace quorl {
 
@@ -28,6 +29,8 @@ struct WebOptions {
     std::string api;
     // SDL's software renderer instead of WebGL.
     bool software = false;
+    // The page's own address, without its query.
+    std::string page;
 };
 
 class WebShell {
@@ -60,6 +63,7 @@ private:
     SyncedStorage storage_;
     WebGameService game_service_;
     WebAds ads_{services_.replies};
+    WebSocial social_;
     Platform platform_;
     SdlFonts fonts_;
     ContentPaths content_;

@@ -51,7 +51,7 @@ print(e['visible'], e['fields']['text'])" "$last")
 expect "Results shows the leaderboard button" "$leader" "True Leaderboard"
 shot results_leaderboard
 live 60
-click 384 950 0.6  # Leaderboard
+click 234 950 0.6  # Leaderboard, left of Share
 state
 # Frames run while the link is awaited: a click late under load still lands.
 for _ in $(seq 40); do [ -s "$work/opened" ] && break; live 15; state; done

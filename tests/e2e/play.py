@@ -282,8 +282,54 @@ def scenario_tour(g, out):
     shot("results_low")
 
 
+def scenario_share(g, out):
+    """Online: a locked row's unlock button pressed and its login, then the
+    share overlay on Results with its three networks."""
+    start(g)
+    g.send("service game signed-in 1")
+    g.send("tap-kind BtnSign")
+    g.send("until-screen Main 10")
+    g.send("tap-kind BtnPlay")
+    g.send("frames 2")
+    unlock = next(e for e in g.entities() if e["kind"] == "CategoryUnlock")
+    x, y = 690, unlock["y"] + 85 - g.state()["scroll"][1]
+    g.calls()
+    g.send("press %d %d" % (x, y))
+    g.send("frames 2")
+    check(next(e for e in g.entities() if e["id"] == unlock["id"])["frame"] == 1,
+          "a locked row's unlock button shows its pressed look")
+    if out:
+        g.send("screenshot " + os.path.join(out, "unlock_pressed.png"))
+    g.send("release %d %d" % (x, y))
+    g.send("frames 1")
+    calls = g.calls()
+    check({"service": "analytics", "op": "event", "category": "Quiz App", "label": "Unlock Quiz", "value": 1}
+          in calls, "the tap sends Unlock Quiz")
+    check(any(c.get("op") == "login" for c in calls), "not logged in, the tap asks for the login")
+    check(tap_row_play(g, "Politics & History"), "Politics & History is playable")
+    g.send("until-screen Difficulty 10")
+    g.send("tap-kind DiffMedium")
+    g.send("tap-kind BtnStart")
+    g.send("until-screen Quiz 10")
+    s = play_run(g, 3)
+    check(s["points"] == 22.5, "three right answers on Medium give 22.5")
+    g.send("frames 30")
+    g.send("tap-kind BtnShare")
+    g.send("frames 2")
+    kinds = [e["kind"] for e in g.entities()]
+    check(all(k in kinds for k in ("Shade", "ShadeSocial", "Facebook", "Twitter", "Instagram")),
+          "Share opens the overlay")
+    if out:
+        g.send("screenshot " + os.path.join(out, "results_share.png"))
+    g.calls()
+    g.send("tap-kind Twitter")
+    opened = [c["url"] for c in g.calls() if c.get("op") == "open"]
+    check(opened and "I%20scored%2022.50pts%20on%20%23VantelQuorl" in opened[0], "the tweet tells 22.50pts")
+    check(not any(e["kind"] == "Shade" for e in g.entities()), "on Results the share closes the overlay")
+
+
 SCENARIOS = {"tour": scenario_tour, "navigation": scenario_navigation, "medium-run": scenario_medium_run,
-             "unlock": scenario_unlock}
+             "unlock": scenario_unlock, "share": scenario_share}
 
 
 def main():
