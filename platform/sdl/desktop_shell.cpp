@@ -137,7 +137,9 @@ public:
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return false;
         // What the renderer holds after a present need not be the frame on
-        // screen: the frame shown is drawn again, whole, to be read.
+        // screen: the frame shown is drawn again, whole, to be read (at the
+        // window's size now, should it have changed since).
+        follow_output();
         paint(shown_, shown_cards_at_);
         gate_.force();
         // Pixels are read from the viewport, which is the letterbox: for the
