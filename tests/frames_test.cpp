@@ -282,6 +282,8 @@ WindowRun run_window(const std::string& dir, const std::string& script, bool eve
         o.seed = 7;
         o.renderer = RendererChoice::Software;
         o.window_w = 576, o.window_h = 960;
+        // No studio service: no banner turns up at a time of its own.
+        o.settings.studio_web_host = "127.0.0.1:1";
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         {
