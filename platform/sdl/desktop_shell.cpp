@@ -155,10 +155,11 @@ public:
     // One paced frame with the given input (the script's or the player's).
     void frame(const InputFrame& input) override {
         using Clock = std::chrono::steady_clock;
+        // The frame's work leaves out the waits: hidden, and to the tick.
         Clock::time_point start = Clock::now();
         pump();
+        Clock::time_point pumped = Clock::now();
         wait_while_hidden();
-        Clock::time_point slept = Clock::now();
         pace();
         Clock::time_point woke = Clock::now();
         bool drawn = render(input);
@@ -168,7 +169,7 @@ public:
         watch_sign_in();
         if (frame_log_)
             frame_log_->frame(game_->frame_number(), screen_name(game_->screen()),
-                              std::chrono::duration<double, std::milli>(Clock::now() - woke + (slept - start)).count(),
+                              std::chrono::duration<double, std::milli>(Clock::now() - woke + (pumped - start)).count(),
                               drawn);
     }
 
