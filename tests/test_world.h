@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "app/game_art.h"
 #include "platform/content_paths.h"
+#include "platform/draw_list.h"
 #include "platform/headless/scripted_services.h"
 
 namespace quorl::test {
@@ -81,6 +82,8 @@ struct TestWorld {
     FixedMeasure measure;
     Platform platform;
     NullCanvas canvas;
+    // When set, each frame draws into it afresh: it holds the last frame.
+    DrawList* record = nullptr;
     Game game{wire(), game_art(), measure};
 
     Platform& wire() {
@@ -100,7 +103,12 @@ struct TestWorld {
     void frame(InputFrame in) {
         in.down = in.down || held_;
         x_ = in.x, y_ = in.y;
-        game.run_frame(in, canvas);
+        if (record) {
+            record->clear(game.background());
+            game.run_frame(in, *record);
+        } else {
+            game.run_frame(in, canvas);
+        }
         game.deliver_replies();
     }
     void frames(int n) {

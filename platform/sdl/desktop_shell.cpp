@@ -2,8 +2,11 @@
 
 #include <SDL_image.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -15,7 +18,10 @@
 #include "app/save_file.h"
 #include "platform/desktop/desktop_net.h"
 #include "platform/desktop/desktop_notifications.h"
+#include "platform/draw_list.h"
 #include "platform/sdl/desktop_dialogs.h"
+#include "platform/sdl/frame_gate.h"
+#include "platform/sdl/frame_log.h"
 #include "platform/sdl/sdl_banner.h"
 #include "platform/sdl/sdl_image_store.h"
 #include "platform/sdl/sdl_pictures.h"
@@ -91,7 +97,8 @@ public:
         platform_.storage = &storage_;
         platform_.content = &content_files_;
         open_window(o);
-        audio_ = std::make_unique<SdlAudio>(content_);
+        // The device opens after the first present (render), not before it.
+        audio_ = std::make_unique<SdlAudio>(content_, false);
         platform_.audio = audio_.get();
         game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);
         attach_network(o.data_dir);
@@ -100,6 +107,8 @@ public:
         notifications_ = std::make_unique<DesktopNotifications>(storage_, services_, desktop_, services_.replies,
                                                                 libnotify_desk());
         platform_.notifications = notifications_.get();
+        attach_gate();
+        frame_log_ = FrameLog::from_env();
         if (o.seed) game_->rng.fix_seed(*o.seed);
         game_->start();
     }
@@ -109,6 +118,7 @@ public:
         modals_.reset();
         canvas_.reset();
         banner_.reset();
+        picture_watch_.reset();
         pictures_.reset();
         game_.reset();
         net_.reset();
@@ -126,6 +136,12 @@ public:
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return false;
+        // What the renderer holds after a present need not be the frame on
+        // screen: the frame shown is drawn again, whole, to be read (at the
+        // window's size now, should it have changed since).
+        follow_output();
+        paint(shown_, shown_cards_at_);
+        gate_.force();
         // Pixels are read from the viewport, which is the letterbox: for the
         // whole window with its bars, the logical size is set aside meanwhile.
         SDL_RenderSetLogicalSize(renderer_, 0, 0);
@@ -138,14 +154,23 @@ public:
 
     // One paced frame with the given input (the script's or the player's).
     void frame(const InputFrame& input) override {
+        using Clock = std::chrono::steady_clock;
+        // The frame's work leaves out the waits: hidden, and to the tick.
+        Clock::time_point start = Clock::now();
         pump();
+        Clock::time_point pumped = Clock::now();
         wait_while_hidden();
         pace();
-        render(input);
+        Clock::time_point woke = Clock::now();
+        bool drawn = render(input);
         net_->pump();
         notifications_->pump();
         game_->deliver_replies();
         watch_sign_in();
+        if (frame_log_)
+            frame_log_->frame(game_->frame_number(), screen_name(game_->screen()),
+                              std::chrono::duration<double, std::milli>(Clock::now() - woke + (pumped - start)).count(),
+                              drawn);
     }
 
     // Polls the window; false once it is closed.
@@ -202,7 +227,8 @@ private:
     void attach_banner() {
         if (!renderer_) return;
         pictures_ = std::make_unique<SdlPictureTextures>(images_, renderer_);
-        canvas_->set_pictures(pictures_.get());
+        picture_watch_ = std::make_unique<PictureWatch>(*pictures_);
+        canvas_->set_pictures(picture_watch_.get());
         banner_ = std::make_unique<SdlBannerLayer>(net_->ads(), *pictures_, window_, renderer_);
     }
 
@@ -214,6 +240,26 @@ private:
                                                ModalArt{art.button_small, art.button_plain, art.card_signs});
         dialogs_ = std::make_unique<DesktopDialogs>(*modals_, services_.replies, kMaxNameChars);
         platform_.dialogs = dialogs_.get();
+    }
+
+    // What draws into the window beside the game's draw list, each asked
+    // every frame whether it changed what the window shows.
+    void attach_gate() {
+        if (!renderer_) return;
+        // The banner: shown, hidden, moved, a new picture, or its picture's
+        // texture made or let go.
+        gate_.join([this] {
+            bool changed = net_->ads().take_changed();
+            int w = 0, h = 0;
+            SDL_Texture* t = pictures_->texture(net_->ads().picture_key(), w, h);
+            changed = changed || t != banner_texture_;
+            banner_texture_ = t;
+            return changed;
+        });
+        // A card is drawn into the list too, but an open one keeps its caret,
+        // composition and input method live: every frame is drawn.
+        gate_.join([this] { return modals_->active(); });
+        gate_.join([this] { return picture_watch_->changed(); });
     }
 
     // The game service asked for the player's name: the sign-in card opens,
@@ -292,7 +338,30 @@ private:
         return true;
     }
 
+    // Input, and anything the window system did to the window (exposed,
+    // resized, focus, shown), draws the next frame whole.
+    void force_on(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_WINDOWEVENT:
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+            case SDL_TEXTEDITING:
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEWHEEL:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: gate_.force(); break;
+            default: break;
+        }
+    }
+
     void handle(const SDL_Event& e) {
+        force_on(e);
         if (card_takes(e)) return;
         if (banner_ && banner_->take(e)) return;
         if (pointer_.handle(e, renderer_)) return;
@@ -311,23 +380,35 @@ private:
         while (!quit_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
             SDL_Event e;
             if (SDL_WaitEvent(&e)) handle(e);
-            next_tick_ = 0;
+            schedule_start_ = 0;
         }
     }
 
     // Frames keep their fixed rate: sleep to the next tick, and after a long
     // stall start the schedule afresh rather than racing to catch up.
+    // The wait is one sleep to the tick's own instant on the monotonic
+    // clock, with no spin; ticks are counted from the schedule's start, so
+    // a 60th of a second that is no whole number of nanoseconds never drifts.
     void pace() {
-        const Uint64 freq = SDL_GetPerformanceFrequency();
-        const Uint64 step = freq / R;
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (next_tick_ == 0 || now > next_tick_ + freq / 4) next_tick_ = now;
-        while (now < next_tick_) {
-            Uint64 left_ms = (next_tick_ - now) * 1000 / freq;
-            if (left_ms > 1) SDL_Delay(Uint32(left_ms - 1));
-            now = SDL_GetPerformanceCounter();
+        constexpr std::int64_t kSecond = 1'000'000'000;
+        std::int64_t now = monotonic_ns();
+        std::int64_t due = schedule_start_ + ticks_ * kSecond / R;
+        if (schedule_start_ == 0 || now > due + kSecond / 4) {
+            schedule_start_ = now, ticks_ = 0;
+            due = now;
         }
-        next_tick_ += step;
+        if (now < due) {
+            timespec at{time_t(due / kSecond), long(due % kSecond)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            }
+        }
+        ++ticks_;
+    }
+
+    static std::int64_t monotonic_ns() {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     }
 
     // The letterbox and the art's raster size follow the output's pixels. A
@@ -339,44 +420,70 @@ private:
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         if (w == output_w_ && h == output_h_) return;
         output_w_ = w, output_h_ = h;
+        gate_.force();
         // Setting the logical size again has SDL work out the letterbox anew.
         SDL_RenderSetLogicalSize(renderer_, 768, 1280);
         canvas_->set_scale(output_scale());
     }
 
-    // The banner ad over the game, in window pixels, under any card. A
-    // shell that skips unchanged frames asks net_->ads().take_changed().
+    // The banner ad over the game, in window pixels, under any card (its
+    // changes reach the gate: attach_gate).
     void draw_banner() {
         if (banner_) banner_->draw();
     }
 
-    // Every card is drawn here, over the game's frame.
-    void draw_cards() {
-        if (!modals_) return;
-        modals_->step();
-        modals_->draw(*canvas_);
-    }
-
-    void render(const InputFrame& input) {
+    // The game's frame runs, every frame, into the draw list, and the cards
+    // after it; the window is drawn and presented only when that picture is
+    // not the one on screen (FrameGate). Returns whether it was.
+    bool render(const InputFrame& input) {
         follow_output();
-        // The clear paints the bars: it covers the whole output whatever the
-        // viewport, which stays the letterbox SDL set (resetting it would pin
-        // the picture to the top-left corner of a window of another shape).
-        SDL_SetRenderDrawColor(renderer_, 12, 40, 52, 255);
-        SDL_RenderClear(renderer_);
-        Color bg = game_->background();
-        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-        SDL_Rect design{0, 0, 768, 1280};
-        SDL_RenderFillRect(renderer_, &design);
-        canvas_->begin_frame();
-        game_->run_frame(input, *canvas_);
-        draw_banner();
-        draw_cards();
+        frame_.clear(game_->background());
+        game_->run_frame(input, frame_);
+        std::size_t cards_at = frame_.mark();
+        if (modals_) {
+            modals_->step();
+            modals_->draw(frame_);
+        }
+        bool draw = gate_.must_draw(frame_, shown_);
+        // Equal when not drawn: either way the list is now the one on screen.
+        std::swap(frame_, shown_);
+        shown_cards_at_ = cards_at;
+        if (!draw) return false;
+        paint(shown_, cards_at);
         SDL_RenderPresent(renderer_);
         if (!first_presented_) {
             first_presented_ = true;
             if (std::getenv("QUORL_REPORT_FIRST_FRAME")) std::printf("FIRST_FRAME\n"), std::fflush(stdout);
+            // The picture is up: now the sound device, whose opening takes
+            // long enough to be seen, and the music the game has started.
+            audio_->open_device();
         }
+        return true;
+    }
+
+    // Draws a frame's list whole: the bars, the background, the game, the
+    // banner over it and the cards over both.
+    void paint(const DrawList& list, std::size_t cards_at) {
+        // The clear paints the bars: it covers the whole output whatever the
+        // viewport, which stays the letterbox SDL set (resetting it would pin
+        // the picture to the top-left corner of a window of another shape).
+        // At the design's own shape there are none, and the background
+        // covers every pixel.
+        if (output_w_ * 1280 != output_h_ * 768) {
+            SDL_SetRenderDrawColor(renderer_, 12, 40, 52, 255);
+            SDL_RenderClear(renderer_);
+        }
+        // Opaque: the canvas leaves blending on for what it draws.
+        Color bg = list.background();
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+        SDL_Rect design{0, 0, 768, 1280};
+        SDL_RenderFillRect(renderer_, &design);
+        canvas_->begin_frame();
+        if (picture_watch_) picture_watch_->begin_draw();
+        list.replay(*canvas_, 0, cards_at);
+        draw_banner();
+        list.replay(*canvas_, cards_at);
     }
 
     ScriptedServices services_;
@@ -397,13 +504,20 @@ private:
     SdlImageStore images_;
     std::unique_ptr<DesktopNet> net_;
     std::unique_ptr<SdlPictureTextures> pictures_;
+    std::unique_ptr<PictureWatch> picture_watch_;
     std::unique_ptr<SdlBannerLayer> banner_;
     std::unique_ptr<ModalLayer> modals_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<DesktopDialogs> dialogs_;
     SdlPointer pointer_;
     std::set<SDL_Scancode> card_keys_;
-    Uint64 next_tick_ = 0;
+    // The frame being drawn and the one on screen, with where its cards begin.
+    DrawList frame_, shown_;
+    std::size_t shown_cards_at_ = 0;
+    FrameGate gate_;
+    SDL_Texture* banner_texture_ = nullptr;
+    std::unique_ptr<FrameLog> frame_log_;
+    std::int64_t schedule_start_ = 0, ticks_ = 0;
     bool quit_ = false;
     bool first_presented_ = false;
 };

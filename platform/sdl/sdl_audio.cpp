@@ -2,10 +2,20 @@
 
 namespace quorl {
 
-SdlAudio::SdlAudio(const ContentPaths& content) : content_(content) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    open_ = Mix_OpenAudio(32000, AUDIO_S16SYS, 2, 1024) == 0;
-    if (open_) Mix_AllocateChannels(8);
+SdlAudio::SdlAudio(const ContentPaths& content, bool open_now) : content_(content) {
+    if (open_now) open_device();
+}
+
+void SdlAudio::open_device() {
+    if (tried_) return;
+    tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        open_ = Mix_OpenAudio(32000, AUDIO_S16SYS, 2, 1024) == 0;
+        if (open_) Mix_AllocateChannels(8);
+    }
+    std::string music = std::move(waiting_music_);
+    waiting_music_.clear();
+    if (open_ && !music.empty()) play(music, waiting_loop_, 0);
 }
 
 SdlAudio::~SdlAudio() {
@@ -30,6 +40,7 @@ std::string SdlAudio::sound_file(const std::string& sound) const {
 
 void SdlAudio::play(const std::string& sound, bool loop, int priority) {
     (void)priority;  // SDL_mixer mixes every channel; nothing is ever pushed out
+    if (!tried_ && is_music(sound)) waiting_music_ = sound, waiting_loop_ = loop;
     if (!open_) return;
     if (is_music(sound)) {
         auto it = music_.find(sound);
@@ -45,6 +56,7 @@ void SdlAudio::play(const std::string& sound, bool loop, int priority) {
 }
 
 void SdlAudio::stop_all() {
+    waiting_music_.clear();
     if (!open_) return;
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
@@ -52,6 +64,7 @@ void SdlAudio::stop_all() {
 }
 
 bool SdlAudio::is_playing(const std::string& sound) {
+    if (!tried_) return is_music(sound) && waiting_music_ == sound;
     if (!open_) return false;
     if (is_music(sound)) return Mix_PlayingMusic() && playing_music_ == sound;
     auto it = chunks_.find(sound);
