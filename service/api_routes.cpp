@@ -28,7 +28,7 @@ std::optional<std::string> body_name(const Json& body, Response& res) {
     if (it != body.end() && it->is_string()) name = clean_name(it->get<std::string>());
     if (!name)
         send_error(res, 400, "invalid_name",
-                   "A name is 1 to 24 characters of text without control characters.");
+                   "A name is 1 to 24 characters of text, without control characters or markup.");
     return name;
 }
 

@@ -39,6 +39,15 @@ bool plain_text(std::string_view s, std::size_t max) {
     return n >= 1;
 }
 
+// A tag's start: '<' before a letter, '/', '!' or '?'. "<3" is a heart.
+bool holds_markup(std::string_view s) {
+    for (std::size_t i = s.find('<'); i != std::string_view::npos && i + 1 < s.size(); i = s.find('<', i + 1)) {
+        char c = s[i + 1];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '/' || c == '!' || c == '?') return true;
+    }
+    return false;
+}
+
 bool hex_digits(std::string_view s) {
     for (char c : s)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -65,7 +74,7 @@ std::optional<std::string> clean_name(std::string_view raw) {
     if (a == std::string_view::npos) return std::nullopt;
     std::size_t b = raw.find_last_not_of(' ');
     std::string_view name = raw.substr(a, b - a + 1);
-    if (!plain_text(name, kNameMaxChars)) return std::nullopt;
+    if (!plain_text(name, kNameMaxChars) || holds_markup(name)) return std::nullopt;
     return std::string(name);
 }
 

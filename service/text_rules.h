@@ -15,7 +15,8 @@ bool valid_utf8(std::string_view s);
 // Code points in valid UTF-8 text.
 std::size_t count_chars(std::string_view s);
 // The name with blanks trimmed from both ends, or nothing when it breaks a
-// rule: 1 to 24 characters, valid UTF-8, no control characters.
+// rule: 1 to 24 characters, valid UTF-8, no control characters, no markup
+// (a '<' that starts a tag). Pages escape every name all the same.
 std::optional<std::string> clean_name(std::string_view raw);
 // Free text of the usage events (category, label): 1 to 64 characters, valid
 // UTF-8, no control characters.

@@ -113,19 +113,29 @@ TEST(Results, TheMedalGrowsPlaysRestsAndPlaysAgain) {
     EXPECT_EQ(medal->image_speed, 1);
 }
 
-TEST(Results, PlayAgainKeepsCategoryAndDifficultyAndDrawsAnew) {
-    ResultsWorld w("Hard", 0);
-    std::vector<int> before(w.run().bank.Order.begin(), w.run().bank.Order.end());
-    w.finish(50);
-    Entity* again = w.game.first(Kind::BtnPlayAgain);
-    w.press(again->x + 20, again->y + 20);
-    w.release(again->x + 20, again->y + 20);
-    ASSERT_EQ(w.game.screen(), Screen::Quiz);
-    EXPECT_EQ(w.game.state.points, 0);
-    EXPECT_EQ(w.game.state.quiz, "Football");
-    EXPECT_EQ(w.game.state.difficulty, "Hard");
-    std::vector<int> after(w.run().bank.Order.begin(), w.run().bank.Order.end());
-    EXPECT_NE(before, after);
+TEST(Results, PlayAgainKeepsCategoryAndDifficultyDrawsAnewAndTellsUsageOnline) {
+    for (double online : {0.0, 1.0}) {
+        SCOPED_TRACE(online);
+        ResultsWorld w("Hard", 0);
+        w.game.state.mode = online == 1 ? 2 : 1;
+        w.game.state.online = online;
+        std::vector<int> before(w.run().bank.Order.begin(), w.run().bank.Order.end());
+        w.finish(50);
+        w.services.take_calls();
+        Entity* again = w.game.first(Kind::BtnPlayAgain);
+        w.press(again->x + 20, again->y + 20);
+        w.release(again->x + 20, again->y + 20);
+        ASSERT_EQ(w.game.screen(), Screen::Quiz);
+        EXPECT_EQ(w.game.state.points, 0);
+        EXPECT_EQ(w.game.state.quiz, "Football");
+        EXPECT_EQ(w.game.state.difficulty, "Hard");
+        std::vector<int> after(w.run().bank.Order.begin(), w.run().bank.Order.end());
+        EXPECT_NE(before, after);
+        int replays = 0;
+        for (const Json& c : w.services.take_calls())
+            if (c.value("label", "") == "Replay Click") ++replays;
+        EXPECT_EQ(replays, online == 1 ? 1 : 0);
+    }
 }
 
 TEST(Results, TheLeaderboardButtonIsHiddenForGuests) {

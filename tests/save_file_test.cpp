@@ -242,6 +242,8 @@ TEST(SaveFile, DamagedAndHostileFilesLoadWhatTheyCanAndLoseNothing) {
         {"a link to /dev/zero", link_to("/dev/zero"), untouched, false},
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }, untouched, false},
         {"a file that is not what its size says", link_to("/proc/self/status"), untouched, false},
+        // sysfs gives its files a size of a page and far fewer bytes.
+        {"a short read", link_to("/sys/devices/system/cpu/online"), untouched, false},
         {"1 GiB", [](const fs::path& p) {
              write_file(p, "");
              fs::resize_file(p, std::uintmax_t(1) << 30);

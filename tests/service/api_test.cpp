@@ -116,10 +116,13 @@ TEST_F(ApiTest, BadInputsAreRefusedAndChangeNothing) {
         {"POST", "/api/v1/sessions", "", R"({"name": "Ada\u0085", "device": "d1"})", 400, "invalid_name"},
         {"POST", "/api/v1/sessions", "", "{\"name\": \"A\xff\xfe\", \"device\": \"d1\"}", 400, "bad_request"},
         {"POST", "/api/v1/sessions", "", R"({"name": 7, "device": "d1"})", 400, "invalid_name"},
+        {"POST", "/api/v1/sessions", "", R"({"name": "<script>x=1</script>", "device": "d1"})", 400, "invalid_name"},
+        {"POST", "/api/v1/sessions", "", R"({"name": "Ada <img src=x>", "device": "d1"})", 400, "invalid_name"},
         {"POST", "/api/v1/sessions", "", R"({"name": "Ada", "device": "../etc"})", 400, "bad_request"},
         {"POST", "/api/v1/sessions", "", R"({"name": "Ada"})", 400, "bad_request"},
         {"PUT", "/api/v1/me/name", ada.token, R"({"name": ""})", 400, "invalid_name"},
         {"PUT", "/api/v1/me/name", ada.token, R"({"name": "0123456789012345678901234"})", 400, "invalid_name"},
+        {"PUT", "/api/v1/me/name", ada.token, R"({"name": "</td><b>Ada"})", 400, "invalid_name"},
         {"PUT", "/api/v1/me/name", unknown, R"({"name": "Mallory"})", 401, "unauthorized"},
         {"PUT", "/api/v1/me/name", "not-a-token", R"({"name": "Mallory"})", 401, "unauthorized"},
         {"POST", scores, ada.token, R"({"score": -1})", 400, "invalid_score"},
@@ -185,13 +188,12 @@ TEST_F(ApiTest, AnEndedTokenIsRefused) {
 }
 
 TEST_F(ApiTest, TheLeaderboardPageShowsNamesAsText) {
-    Signed evil = sign_in("<script>x=1</script>", "phone-evil");
-    post_score(evil.token, R"({"score": 12.5})");
+    Signed odd = sign_in("Tolu & 'Femi' <3 \"x\"", "phone-odd");
+    post_score(odd.token, R"({"score": 12.5})");
     auto r = client_->Get(("/leaderboards/" + kBoard).c_str());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_NE(r->body.find("&lt;script&gt;x=1&lt;/script&gt;"), std::string::npos);
-    EXPECT_EQ(r->body.find("<script>x=1"), std::string::npos);
+    EXPECT_NE(r->body.find("Tolu &amp; &#39;Femi&#39; &lt;3 &quot;x&quot;"), std::string::npos);
     EXPECT_NE(r->body.find("12.50"), std::string::npos);
 }
 

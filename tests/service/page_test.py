@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
 """The leaderboard page in a real headless Chromium: a screenshot shows the
-table, and a name holding <script> shows as text and never runs."""
+table, and a name holding <script> shows as text and never runs. The service
+refuses such a name from a client, so the row is written into its database
+directly, as a store filled by an older version would hold it."""
 import argparse
 import json
 import os
 import shutil
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
+import urllib.error
 import urllib.request
 
 BOARD = "CgkQuorlQuizTotalPoints"
+SCRIPTED = "<script>x=1</script>"
+STAND_IN = "Scripted"
 PLAYERS = [
-    ("Adaeze", 1675), ("<script>x=1</script>", 1520), ("Tolu & Femi", 1520), ("Chukwuemeka Okonkwo-Ade", 1402.5),
+    ("Adaeze", 1675), (SCRIPTED, 1520), ("Tolu & Femi", 1520), ("Chukwuemeka Okonkwo-Ade", 1402.5),
     ("Bola", 1250), ("Ngozi", 980), ("Ife", 975), ("Musa", 760), ("Zainab", 540), ("Kunle", 320.5),
 ]
 
@@ -50,6 +56,19 @@ def browse(url, extra, profile):
     return subprocess.run([chromium()] + flags + extra + [url], capture_output=True, text=True, timeout=120)
 
 
+def start(service_bin, data, port):
+    service = subprocess.Popen([service_bin, "--data", data, "--port", str(port)], stdout=subprocess.PIPE, text=True)
+    if "listening" not in service.stdout.readline():
+        service.kill()
+        sys.exit("page test: the service did not start")
+    return service
+
+
+def stop(service):
+    service.terminate()
+    service.wait(timeout=10)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--service", required=True)
@@ -59,15 +78,26 @@ def main():
     shots = args.screenshots or work
     os.makedirs(shots, exist_ok=True)
     port = free_port()
-    service = subprocess.Popen([args.service, "--data", work + "/data", "--port", str(port)],
-                               stdout=subprocess.PIPE, text=True)
+    data = work + "/data"
+    service = start(args.service, data, port)
     try:
-        if "listening" not in service.stdout.readline():
-            sys.exit("page test: the service did not start")
         base = "http://127.0.0.1:%d" % port
+        try:
+            call(base, "POST", "/api/v1/sessions", {"name": SCRIPTED, "device": "device-evil"})
+            sys.exit("page test: the service took a name holding <script>")
+        except urllib.error.HTTPError as e:
+            if e.code != 400:
+                sys.exit("page test: a name holding <script> got %d, not 400" % e.code)
         for i, (name, score) in enumerate(PLAYERS):
-            s = call(base, "POST", "/api/v1/sessions", {"name": name, "device": "device-%d" % i})
+            signed = STAND_IN if name == SCRIPTED else name
+            s = call(base, "POST", "/api/v1/sessions", {"name": signed, "device": "device-%d" % i})
             call(base, "POST", "/api/v1/leaderboards/%s/scores" % BOARD, {"score": score}, s["token"])
+        stop(service)
+        db = sqlite3.connect(os.path.join(data, "quorl-service.db"))
+        with db:
+            db.execute("UPDATE players SET name = ? WHERE name = ?", (SCRIPTED, STAND_IN))
+        db.close()
+        service = start(args.service, data, port)
         url = base + "/leaderboards/" + BOARD
         dom = browse(url, ["--dump-dom"], work + "/p1").stdout
         body = dom[dom.find("<body"):]
@@ -90,8 +120,7 @@ def main():
         print("page test: %s (screenshots in %s)" % ("failed" if failures else "passed", shots))
         return 1 if failures else 0
     finally:
-        service.terminate()
-        service.wait(timeout=10)
+        stop(service)
 
 
 if __name__ == "__main__":

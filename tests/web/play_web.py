@@ -323,7 +323,12 @@ def play_service(d, base):
     board = "CgkQuorlQuizTotalPoints"
     d.execute_script("quorl.service.signIn()")
     wait_for(d, "the sign-in field", "return !document.getElementById('quorl-dialog').hidden", 5)
-    d.find_element(By.ID, "quorl-dialog-text").send_keys("Ada Web")
+    field = d.find_element(By.ID, "quorl-dialog-text")
+    field.send_keys("\u00e9" * 30)
+    typed = d.execute_script("return Array.from(arguments[0].value).length", field)
+    check(typed == 24, "the name field takes 24 characters as they are typed (%d)" % typed)
+    field.clear()
+    field.send_keys("Ada Web")
     d.find_element(By.CSS_SELECTOR, "#quorl-dialog button[type=submit]").click()
     wait_for(d, "the sign-in", "return quorl.service.signedIn()", 10)
     check(True, "signing in through the page's own field reaches the studio service")
