@@ -22,6 +22,9 @@ jobs=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 export JOBS=$jobs
 # Emscripten's own tools find Debian's acorn there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# No EM_CACHE is set: Debian's emscripten ships its system libraries prebuilt
+# in /usr/share/emscripten/cache with FROZEN_CACHE on, so it only reads that
+# folder and never locks or writes it, and a normal user builds as root does.
 
 for tool in emcc emcmake oggenc c++; do
   command -v "$tool" >/dev/null || {
