@@ -95,13 +95,19 @@ class FrameLog:
         os.close(fd)
 
     def close(self):
-        """After the writer has exited: lets a reader still waiting for one go."""
+        """After the writer has exited: lets a reader still waiting for one
+        go, and leaves what came in a plain file, each line after the time
+        (in seconds) it came."""
         if self.thread.is_alive():
             try:
                 os.close(os.open(self.path, os.O_WRONLY | os.O_NONBLOCK))
             except OSError:
                 pass
         self.thread.join(5)
+        os.unlink(self.path)
+        with open(self.path, "w") as f:
+            for t, n, screen, work_ms, drawn in self.lines:
+                f.write("%.6f frame %d screen %s work_ms %.3f drawn %d\n" % (t, n, screen, work_ms, drawn))
 
 
 class Program:
