@@ -20,8 +20,9 @@ FrameLog::~FrameLog() { std::fclose(file_); }
 void FrameLog::frame(std::uint64_t n, std::string_view screen, double work_ms, bool drawn) {
     std::fprintf(file_, "frame %llu screen %.*s work_ms %.3f drawn %d\n", static_cast<unsigned long long>(n),
                  int(screen.size()), screen.data(), work_ms, drawn ? 1 : 0);
-    // A reader following the file sees it a second at a time.
-    if (++unflushed_ >= 60) std::fflush(file_), unflushed_ = 0;
+    // Each line goes out with its frame: a reader timing the lines as they
+    // come (the frame benchmark, through a FIFO) sees the frames' pace.
+    std::fflush(file_);
 }
 
 }  // namespace quorl

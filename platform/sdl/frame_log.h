@@ -26,7 +26,6 @@ public:
 
 private:
     std::FILE* file_;
-    int unflushed_ = 0;
 };
 
 }  // namespace quorl
