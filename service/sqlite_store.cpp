@@ -46,6 +46,7 @@ using sqlite::Txn;
 constexpr int kReaders = 32;
 constexpr std::size_t kBatchMax = 256;
 constexpr std::size_t kBoardsKept = 64;
+constexpr std::size_t kSessionsKept = 1 << 18;
 // The WAL is copied back by a thread of its own, a moment after each
 // commit, gathering the commits of that moment.
 constexpr auto kCheckpointGather = std::chrono::milliseconds(20);
@@ -117,10 +118,16 @@ public:
                     "(SELECT token_hash FROM sessions WHERE player_id = ?1 AND expires_at <= ?2)")
                 .bind(p.id, now)
                 .run();
-            c.query("DELETE FROM sessions WHERE player_id = ?1 AND expires_at <= ?2").bind(p.id, now).run();
+            {
+                auto q = c.query("DELETE FROM sessions WHERE player_id = ?1 AND expires_at <= ?2 RETURNING token_hash");
+                q.bind(p.id, now);
+                while (q.next()) sessions_.erase(q.text(0));
+            }
             c.query("INSERT INTO sessions (token_hash, player_id, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)")
                 .bind(token_hash, p.id, now, expires)
                 .run();
+            sessions_.erase(token_hash);
+            names_.erase(p.id);
             return true;
         });
         // A sign-in may rename a player who stands on a board.
@@ -142,6 +149,7 @@ public:
         write([&](Conn& c) {
             c.query("DELETE FROM post_windows WHERE token_hash = ?1").bind(token_hash).run();
             c.query("DELETE FROM sessions WHERE token_hash = ?1").bind(token_hash).run();
+            sessions_.erase(token_hash);
             return true;
         });
     }
@@ -155,6 +163,7 @@ public:
             q.bind(name, token_hash, now);
             if (q.next()) p = Player{q.text(0), q.text(1)};
             q.run();
+            if (p) names_.erase(p->id);
             return true;
         });
         if (p) tops_.forget();
@@ -337,6 +346,8 @@ private:
             // Nothing of the batch was stored: the counts kept in memory are
             // read afresh.
             buckets_.clear();
+            sessions_.clear();
+            names_.clear();
             for (Job* job : batch) job->error = batch_error;
         }
         for (Job* job : batch) {
@@ -476,13 +487,30 @@ private:
         });
     }
 
-    static std::optional<Player> token_player(Conn& c, const std::string& token_hash, Seconds now) {
-        auto q = c.query(
-            "SELECT p.id, p.name FROM sessions s JOIN players p ON p.id = s.player_id "
-            "WHERE s.token_hash = ?1 AND s.expires_at > ?2");
-        q.bind(token_hash, now);
-        if (!q.next()) return std::nullopt;
-        return Player{q.text(0), q.text(1)};
+    // The player of a live session. Sessions and names once read are kept
+    // (one process owns the file, and the writes that end a session or
+    // rename a player drop what they change), so a post seeks nothing to
+    // know who sent it. A session's end is checked on every use.
+    std::optional<Player> token_player(Conn& c, const std::string& token_hash, Seconds now) {
+        auto it = sessions_.find(token_hash);
+        if (it == sessions_.end()) {
+            auto q = c.query("SELECT player_id, expires_at FROM sessions WHERE token_hash = ?1");
+            q.bind(token_hash);
+            if (!q.next()) return std::nullopt;
+            if (sessions_.size() >= kSessionsKept) sessions_.clear();
+            it = sessions_.emplace(token_hash, Session{q.text(0), q.i64(1)}).first;
+        }
+        if (it->second.expires_at <= now) return std::nullopt;
+        const std::string& id = it->second.player_id;
+        auto n = names_.find(id);
+        if (n == names_.end()) {
+            auto q = c.query("SELECT name FROM players WHERE id = ?1");
+            q.bind(id);
+            if (!q.next()) return std::nullopt;
+            if (names_.size() >= kSessionsKept) names_.clear();
+            n = names_.emplace(id, q.text(0)).first;
+        }
+        return Player{id, n->second};
     }
 
     // Counts one post in the token's current minute; false past the limit.
@@ -624,6 +652,12 @@ private:
         int posts = 0;
     };
     std::unordered_map<std::string, Window> windows_;  // by kind and token
+    struct Session {
+        std::string player_id;
+        Seconds expires_at = 0;
+    };
+    std::unordered_map<std::string, Session> sessions_;  // by token hash
+    std::unordered_map<std::string, std::string> names_;  // by player id
 
     std::mutex queue_mutex_;
     std::deque<Job*> queue_;

@@ -71,6 +71,32 @@ TEST_P(StoreTest, SessionsEndAndExpire) {
     EXPECT_EQ(store_->entries(kBoard, 1, 100)->count, 0);
 }
 
+// A session that has posted before, and so may be known without asking the
+// database, still ends, expires and follows its player's renames.
+TEST_P(StoreTest, ASessionThatPostedStillEndsExpiresAndFollowsRenames) {
+    std::string t = sign_in("phone-1", "Ada");
+    std::string u = sign_in("phone-2", "Bola", kNow, kDay);
+    auto top = [&] {
+        const Page page = *store_->entries(kBoard, 1, 1);
+        return page.entries.empty() ? std::string() : page.entries[0].name + std::to_string(long(page.entries[0].score));
+    };
+    ASSERT_EQ(post(t, 10).outcome, Outcome::Done);
+    ASSERT_EQ(post(u, 5).outcome, Outcome::Done);
+    store_->rename(t, "Adaeze", kNow);
+    EXPECT_EQ(top(), "Adaeze10");
+    EXPECT_EQ(post(t, 20, kNow + 1).outcome, Outcome::Done);
+    EXPECT_EQ(top(), "Adaeze20");
+    sign_in("phone-1", "Obi");  // renames the device's player; t still signs them
+    EXPECT_EQ(top(), "Obi20");
+    EXPECT_EQ(post(t, 30, kNow + 2).outcome, Outcome::Done);
+    EXPECT_EQ(top(), "Obi30");
+    store_->end_session(t);
+    EXPECT_EQ(post(t, 40, kNow + 3).outcome, Outcome::Unauthorized);
+    EXPECT_EQ(top(), "Obi30");
+    EXPECT_EQ(post(u, 6, kNow + kDay).outcome, Outcome::Unauthorized);
+    EXPECT_EQ(post(u, 7, kNow + kDay - 1).outcome, Outcome::Done);
+}
+
 TEST_P(StoreTest, TheBestScoreIsKept) {
     std::string t = sign_in("phone-1", "Ada");
     struct Case {
