@@ -181,7 +181,6 @@ public:
     Posted post_score(const std::string& token_hash, const std::string& board, double score, Seconds now,
                       const PostLimit& limit) override {
         Posted out;
-        std::optional<TopChange> change;
         write([&](Conn& c) {
             auto who = token_player(c, token_hash, now);
             if (!who) return out.outcome = Outcome::Unauthorized, false;
@@ -205,7 +204,11 @@ public:
                         .run();
                 if (old) move_player(c, board, counts, bucket_of(*old), -1);
                 move_player(c, board, counts, bucket_of(score), 1);
-                change = TopChange{score, !old, who->id, who->name, now};
+                long players = 0;
+                for (long n : counts) players += n;
+                // Noted once committed, in the order of the commits.
+                noted_.push_back({board, TopChange{score, !old, who->id, who->name, now, players}});
+                undo_.push_back([this] { noted_.pop_back(); });
             }
             out.best = old && *old > score ? *old : score;
             long above = 0;
@@ -213,7 +216,6 @@ public:
             out.rank = 1 + above + above_in_bucket(c, board, bucket_of(out.best), out.best);
             return true;
         });
-        if (change) tops_.note_change(board, std::move(*change));
         return out;
     }
 
@@ -342,6 +344,10 @@ private:
         } catch (...) {
             batch_error = std::current_exception();
         }
+        if (!batch_error) {
+            for (auto& [board, change] : noted_) tops_.note_change(board, std::move(change));
+        }
+        noted_.clear();
         if (batch_error) {
             // Nothing of the batch was stored: the counts kept in memory are
             // read afresh.
@@ -647,6 +653,7 @@ private:
     // Only the thread writing a group touches these (and writer_).
     std::unordered_map<std::string, Buckets> buckets_;
     std::vector<std::function<void()>> undo_;
+    std::vector<std::pair<std::string, TopChange>> noted_;  // the group's changes of the boards
     struct Window {
         Seconds start = 0;
         int posts = 0;
