@@ -462,7 +462,7 @@ private:
             if (queue_.empty()) writing_ = false;
             else queue_.front()->wake();
         }
-        restart_at_ = rc == SQLITE_OK && log == copied ? restart_pages_ : pages + restart_pages_ / 8;
+        restart_at_ = rc == SQLITE_OK && log == copied ? restart_pages_ : std::max(pages, log) + restart_pages_ / 8;
     }
 
     // --- Helpers of the writer's work ------------------------------------------
