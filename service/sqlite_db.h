@@ -87,8 +87,6 @@ public:
         // also keeps a larger cache of its own.
         exec("PRAGMA mmap_size=1073741824");
         exec(writer ? "PRAGMA cache_size=-262144" : "PRAGMA cache_size=-8192");
-        // After a checkpoint the WAL file shrinks back to this size.
-        exec("PRAGMA journal_size_limit=33554432");
         if (!writer) exec("PRAGMA query_only=1");
     }
     ~Conn() {

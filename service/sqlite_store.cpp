@@ -5,9 +5,12 @@
 // just wait for their result. One commit serves many posts, no thread waits
 // in SQLite's busy handler (whose sleeps would show in every post's
 // latency), and no handover to a writer thread waits for the scheduler.
-// Readers take connections from a pool and never block the writers. Since
-// one process owns the file, some things live in memory: each board's
-// bucket counts, its top pages (top_pages.h) and the flood limit's counts.
+// Readers take connections from a pool and never block the writers. No
+// commit copies the WAL back or syncs anything: a checkpointer thread does,
+// and holds the writers off only for the moment it takes to start a long WAL
+// again from its beginning. Since one process owns the file, some things
+// live in memory: each board's bucket counts, its top pages (top_pages.h)
+// and the flood limit's counts.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -43,8 +46,13 @@ using sqlite::Txn;
 constexpr int kReaders = 32;
 constexpr std::size_t kBatchMax = 256;
 constexpr std::size_t kBoardsKept = 64;
-constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
-constexpr auto kTruncateEvery = std::chrono::seconds(10);
+constexpr std::size_t kSessionsKept = 1 << 18;
+// The WAL is copied back by a thread of its own, a moment after each
+// commit, gathering the commits of that moment.
+constexpr auto kCheckpointGather = std::chrono::milliseconds(20);
+// Before it holds the writers off to restart the WAL, the checkpointer
+// copies until fewer than this many pages are left.
+constexpr int kWalTailPages = 256;
 
 // Players per whole point of one board, as the writer's transaction sees
 // them: a post's rank is a sum over this array and one short index seek.
@@ -65,12 +73,22 @@ struct Job {
 
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(const std::string& path) : path_(path), lock_fd_(take_ownership(path)), writer_(path, true) {
+    SqliteStore(const std::string& path, const SqliteWal& wal)
+        : path_(path), lock_fd_(take_ownership(path)), writer_(path, true) {
         migrate();
-        // A commit past 1000 WAL pages still checkpoints (SQLite's own rule,
-        // which lets the WAL start again from its beginning), but finds most
-        // pages copied already by the checkpointer thread, so it is short.
-        writer_.exec("PRAGMA wal_autocheckpoint=1000");
+        {
+            auto q = writer_.query("PRAGMA page_size");
+            long page = q.next() ? long(q.i64(0)) : 4096;
+            restart_pages_ = int(std::max<std::int64_t>(16, wal.restart_bytes / std::max(page, 512L)));
+            restart_at_ = restart_pages_;
+        }
+        // When the WAL starts again from its beginning, its file is cut back
+        // to this length.
+        writer_.exec(("PRAGMA journal_size_limit=" + std::to_string(wal.restart_bytes)).c_str());
+        // No checkpoint on a commit's path (SQLite's automatic one copies and
+        // syncs the file while every post waits): the hook replaces it, and
+        // only counts the WAL's pages and wakes the checkpointer.
+        sqlite3_wal_hook(writer_.db(), &SqliteStore::committed, this);
         checkpointer_ = std::thread([this] { checkpoint_loop(); });
     }
     ~SqliteStore() override {
@@ -100,10 +118,16 @@ public:
                     "(SELECT token_hash FROM sessions WHERE player_id = ?1 AND expires_at <= ?2)")
                 .bind(p.id, now)
                 .run();
-            c.query("DELETE FROM sessions WHERE player_id = ?1 AND expires_at <= ?2").bind(p.id, now).run();
+            {
+                auto q = c.query("DELETE FROM sessions WHERE player_id = ?1 AND expires_at <= ?2 RETURNING token_hash");
+                q.bind(p.id, now);
+                while (q.next()) sessions_.erase(q.text(0));
+            }
             c.query("INSERT INTO sessions (token_hash, player_id, created_at, expires_at) VALUES (?1, ?2, ?3, ?4)")
                 .bind(token_hash, p.id, now, expires)
                 .run();
+            sessions_.erase(token_hash);
+            names_.erase(p.id);
             return true;
         });
         // A sign-in may rename a player who stands on a board.
@@ -125,6 +149,7 @@ public:
         write([&](Conn& c) {
             c.query("DELETE FROM post_windows WHERE token_hash = ?1").bind(token_hash).run();
             c.query("DELETE FROM sessions WHERE token_hash = ?1").bind(token_hash).run();
+            sessions_.erase(token_hash);
             return true;
         });
     }
@@ -138,6 +163,7 @@ public:
             q.bind(name, token_hash, now);
             if (q.next()) p = Player{q.text(0), q.text(1)};
             q.run();
+            if (p) names_.erase(p->id);
             return true;
         });
         if (p) tops_.forget();
@@ -155,7 +181,6 @@ public:
     Posted post_score(const std::string& token_hash, const std::string& board, double score, Seconds now,
                       const PostLimit& limit) override {
         Posted out;
-        std::optional<TopChange> change;
         write([&](Conn& c) {
             auto who = token_player(c, token_hash, now);
             if (!who) return out.outcome = Outcome::Unauthorized, false;
@@ -179,7 +204,11 @@ public:
                         .run();
                 if (old) move_player(c, board, counts, bucket_of(*old), -1);
                 move_player(c, board, counts, bucket_of(score), 1);
-                change = TopChange{score, !old, who->id, who->name, now};
+                long players = 0;
+                for (long n : counts) players += n;
+                // Noted once committed, in the order of the commits.
+                noted_.push_back({board, TopChange{score, !old, who->id, who->name, now, players}});
+                undo_.push_back([this] { noted_.pop_back(); });
             }
             out.best = old && *old > score ? *old : score;
             long above = 0;
@@ -187,7 +216,6 @@ public:
             out.rank = 1 + above + above_in_bucket(c, board, bucket_of(out.best), out.best);
             return true;
         });
-        if (change) tops_.note_change(board, std::move(*change));
         return out;
     }
 
@@ -277,12 +305,19 @@ private:
 
     // Writes the waiting groups, a few at most, then hands the writing on to
     // the first one still waiting, so no thread writes for long on others'
-    // behalf.
+    // behalf. The checkpointer may ask for the writing too (to restart the
+    // WAL): it is handed over between two groups.
     void write_groups() {
         for (int round = 0;; ++round) {
             std::vector<Job*> group;
             {
                 std::lock_guard lock(queue_mutex_);
+                if (pause_wanted_) {
+                    pause_wanted_ = false;
+                    paused_ = true;
+                    pause_cv_.notify_all();
+                    return;
+                }
                 if (queue_.empty()) {
                     writing_ = false;
                     return;
@@ -297,11 +332,6 @@ private:
                 }
             }
             run_batch(group);
-            written_.store(true);
-            if (std::chrono::steady_clock::now() - last_truncate_ >= kTruncateEvery) {
-                truncate_wal();
-                last_truncate_ = std::chrono::steady_clock::now();
-            }
         }
     }
 
@@ -314,10 +344,16 @@ private:
         } catch (...) {
             batch_error = std::current_exception();
         }
+        if (!batch_error) {
+            for (auto& [board, change] : noted_) tops_.note_change(board, std::move(change));
+        }
+        noted_.clear();
         if (batch_error) {
             // Nothing of the batch was stored: the counts kept in memory are
             // read afresh.
             buckets_.clear();
+            sessions_.clear();
+            names_.clear();
             for (Job* job : batch) job->error = batch_error;
         }
         for (Job* job : batch) {
@@ -342,28 +378,91 @@ private:
         writer_.query("RELEASE job").run();
     }
 
-    // Checkpoints run beside the writers on a connection of their own, a few
-    // times a second while there is writing: PASSIVE ones, which neither wait
-    // for nor block anyone, and copy back what no reader still needs.
+    // After each commit of the writer, on its thread: the WAL's length in
+    // pages. The checkpointer is woken by the first commit after it slept,
+    // and at once when the WAL is to restart.
+    static int committed(void* self, sqlite3*, const char*, int pages) {
+        auto* store = static_cast<SqliteStore*>(self);
+        store->wal_pages_.store(pages);
+        if (!store->written_.exchange(true) || pages >= store->restart_at_.load()) {
+            std::lock_guard lock(store->stop_mutex_);
+            store->stop_cv_.notify_all();
+        }
+        return SQLITE_OK;
+    }
+
+    // Checkpoints run beside the writers on a connection of their own, soon
+    // after the writing: PASSIVE ones, which neither wait for nor block
+    // anyone, and copy back (and sync) what no reader still needs. No commit
+    // copies or syncs anything itself.
     void checkpoint_loop() {
         Conn c(path_, true);
         std::unique_lock lock(stop_mutex_);
-        while (!stop_cv_.wait_for(lock, kCheckpointEvery, [&] { return stopping_; })) {
-            if (!written_.exchange(false)) continue;
+        for (;;) {
+            stop_cv_.wait(lock, [&] { return stopping_ || written_.load(); });
+            // A few commits more are copied by the same sync.
+            stop_cv_.wait_for(lock, kCheckpointGather,
+                              [&] { return stopping_ || wal_pages_.load() >= restart_at_.load(); });
+            if (stopping_) return;
+            written_.store(false);
             lock.unlock();
-            sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            int log = 0, copied = 0;
+            sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+            // SQLite syncs the file only after a pass that found no commit
+            // made meanwhile: the pause below. The pages copied so far are
+            // synced here, so that pause syncs only its own few.
+            sync_file(c);
+            if (log >= restart_at_) restart_wal(c, log, copied);
             lock.lock();
         }
     }
 
-    // Under steady load some reader always holds old pages, so a WAL may
-    // never be copied back whole and restarted. Every ten seconds of writing
-    // the writer truncates it as far as the readers allow, without waiting
-    // for them; the file then shrinks to journal_size_limit.
-    void truncate_wal() {
-        sqlite3_busy_timeout(writer_.db(), 0);
-        sqlite3_wal_checkpoint_v2(writer_.db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        sqlite3_busy_timeout(writer_.db(), 5000);
+    // Syncs the database file through the connection's own handle: a
+    // descriptor of our own, once closed, would drop every POSIX lock this
+    // process holds on the file, SQLite's too.
+    static void sync_file(Conn& c) {
+        sqlite3_file* f = nullptr;
+        if (sqlite3_file_control(c.db(), "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods)
+            f->pMethods->xSync(f, SQLITE_SYNC_NORMAL);
+    }
+
+    // The WAL only starts again from its beginning once every page of it is
+    // copied back with no commit after, which never happens beside steady
+    // posts. So once it holds restart_pages_, the checkpointer holds the
+    // writers off between two groups and copies the few pages committed since
+    // its last pass; the next commit then restarts the WAL, cut back to
+    // journal_size_limit. A reader still on older pages may prevent that: it
+    // tries again a little later, and past four times the length waits for
+    // the readers (each holds its snapshot for one short query).
+    void restart_wal(Conn& c, int pages, int copied) {
+        const bool hard = pages >= 4 * restart_pages_;
+        int log = 0;
+        int rc;
+        // Each pass leaves what was committed while it ran; shorter passes
+        // leave less.
+        for (int pass = 0; pass < 3 && wal_pages_.load() - copied > kWalTailPages; ++pass) {
+            sqlite3_wal_checkpoint_v2(c.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+            sync_file(c);
+        }
+        {
+            std::unique_lock lock(queue_mutex_);
+            if (writing_) {
+                pause_wanted_ = true;
+                pause_cv_.wait(lock, [&] { return paused_; });
+                paused_ = false;
+            }
+            writing_ = true;
+        }
+        if (hard) sqlite3_busy_timeout(c.db(), 200);
+        rc = sqlite3_wal_checkpoint_v2(c.db(), nullptr, hard ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE,
+                                       &log, &copied);
+        if (hard) sqlite3_busy_timeout(c.db(), 5000);
+        {
+            std::lock_guard lock(queue_mutex_);
+            if (queue_.empty()) writing_ = false;
+            else queue_.front()->wake();
+        }
+        restart_at_ = rc == SQLITE_OK && log == copied ? restart_pages_ : std::max(pages, log) + restart_pages_ / 8;
     }
 
     // --- Helpers of the writer's work ------------------------------------------
@@ -394,13 +493,30 @@ private:
         });
     }
 
-    static std::optional<Player> token_player(Conn& c, const std::string& token_hash, Seconds now) {
-        auto q = c.query(
-            "SELECT p.id, p.name FROM sessions s JOIN players p ON p.id = s.player_id "
-            "WHERE s.token_hash = ?1 AND s.expires_at > ?2");
-        q.bind(token_hash, now);
-        if (!q.next()) return std::nullopt;
-        return Player{q.text(0), q.text(1)};
+    // The player of a live session. Sessions and names once read are kept
+    // (one process owns the file, and the writes that end a session or
+    // rename a player drop what they change), so a post seeks nothing to
+    // know who sent it. A session's end is checked on every use.
+    std::optional<Player> token_player(Conn& c, const std::string& token_hash, Seconds now) {
+        auto it = sessions_.find(token_hash);
+        if (it == sessions_.end()) {
+            auto q = c.query("SELECT player_id, expires_at FROM sessions WHERE token_hash = ?1");
+            q.bind(token_hash);
+            if (!q.next()) return std::nullopt;
+            if (sessions_.size() >= kSessionsKept) sessions_.clear();
+            it = sessions_.emplace(token_hash, Session{q.text(0), q.i64(1)}).first;
+        }
+        if (it->second.expires_at <= now) return std::nullopt;
+        const std::string& id = it->second.player_id;
+        auto n = names_.find(id);
+        if (n == names_.end()) {
+            auto q = c.query("SELECT name FROM players WHERE id = ?1");
+            q.bind(id);
+            if (!q.next()) return std::nullopt;
+            if (names_.size() >= kSessionsKept) names_.clear();
+            n = names_.emplace(id, q.text(0)).first;
+        }
+        return Player{id, n->second};
     }
 
     // Counts one post in the token's current minute; false past the limit.
@@ -537,16 +653,28 @@ private:
     // Only the thread writing a group touches these (and writer_).
     std::unordered_map<std::string, Buckets> buckets_;
     std::vector<std::function<void()>> undo_;
+    std::vector<std::pair<std::string, TopChange>> noted_;  // the group's changes of the boards
     struct Window {
         Seconds start = 0;
         int posts = 0;
     };
     std::unordered_map<std::string, Window> windows_;  // by kind and token
+    struct Session {
+        std::string player_id;
+        Seconds expires_at = 0;
+    };
+    std::unordered_map<std::string, Session> sessions_;  // by token hash
+    std::unordered_map<std::string, std::string> names_;  // by player id
 
     std::mutex queue_mutex_;
     std::deque<Job*> queue_;
     bool writing_ = false;  // a thread is writing groups
-    std::chrono::steady_clock::time_point last_truncate_ = std::chrono::steady_clock::now();
+    bool pause_wanted_ = false;  // the checkpointer asks for the writing
+    bool paused_ = false;        // and is given it
+    std::condition_variable pause_cv_;
+    int restart_pages_ = 0;
+    std::atomic<int> restart_at_{0};  // set by the checkpointer
+    std::atomic<int> wal_pages_{0};
     std::atomic<bool> written_{false};
     std::mutex stop_mutex_;
     std::condition_variable stop_cv_;
@@ -563,6 +691,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> open_sqlite_store(const std::string& path) { return std::make_unique<SqliteStore>(path); }
+std::unique_ptr<Store> open_sqlite_store(const std::string& path, const SqliteWal& wal) {
+    return std::make_unique<SqliteStore>(path, wal);
+}
 
 }  // namespace quorl::service

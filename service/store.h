@@ -84,7 +84,13 @@ public:
 // SQLite in data_dir/quorl-service.db. Migrations run before it returns.
 // Throws std::runtime_error with a readable reason on failure.
 std::unique_ptr<Store> open_store(const std::string& database_url, const std::string& data_dir);
-std::unique_ptr<Store> open_sqlite_store(const std::string& path);
+// How long the SQLite store lets its WAL grow before it starts it again from
+// the beginning (holding the writers off for a moment); the file is then cut
+// back to this length.
+struct SqliteWal {
+    std::int64_t restart_bytes = std::int64_t(128) << 20;
+};
+std::unique_ptr<Store> open_sqlite_store(const std::string& path, const SqliteWal& wal = {});
 std::unique_ptr<Store> open_postgres_store(const std::string& url, int connections);
 
 // --- What both implementations share ---------------------------------------

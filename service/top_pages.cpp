@@ -47,7 +47,7 @@ bool TopPages::alters(const Kept& k, const TopChange& c) {
 // by who got there first (then by id, as the database orders them).
 PagePtr TopPages::with_change(const Page& old, const TopChange& c, long n) {
     auto p = std::make_shared<Page>(old);
-    if (c.new_player) ++p->count;
+    p->count = std::max(p->count, c.players);
     auto& list = p->entries;
     std::erase_if(list, [&](const Entry& e) { return e.player_id == c.player_id; });
     auto after = [&](const Entry& e) {

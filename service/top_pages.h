@@ -9,6 +9,12 @@
 // must be read afresh, one reader does it and those who came meanwhile take
 // its result, which is as new as what they asked for.
 //
+// A change is noted after its commit, so a page read in between may hold it
+// already and then be given it again. That is harmless as long as changes
+// are noted in the order of their commits: a change carries the player's
+// whole new standing and the board's count after it, so giving it again
+// changes nothing.
+//
 // Only right while every change of the boards passes through note_change:
 // the store that keeps one is the only writer of its database.
 #pragma once
@@ -30,6 +36,7 @@ struct TopChange {
     bool new_player = false;
     std::string player_id, name;
     Seconds at = 0;
+    long players = 0;  // on the board, after the change
 };
 
 class TopPages {

@@ -4,7 +4,10 @@
 # For SQLite and PostgreSQL, with 10,000 and 1,000,000 players: wrk at 64
 # connections for the top-100 read, score posts and an 80/20 mix, beside the
 # same HTTP server answering a fixed body. Prints a Markdown table.
-# Long (several minutes): it is not part of CI.
+# Long (several minutes): it is not part of CI. To run a part of it, name the
+# stores, player counts and loads in ONLY_STORES, ONLY_PLAYERS and ONLY_LOADS
+# (space-separated; e.g. ONLY_STORES=sqlite ONLY_PLAYERS=1000000
+# ONLY_LOADS=mixed); NO_FLOOR=1 leaves out the floor row.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -37,17 +40,25 @@ row() {  # row STORE PLAYERS LOAD "rps=.. p50=.. p99=.. errors=.."
 echo "| store | players | load | requests/s | p50 ms | p99 ms | errors |"
 echo "| --- | --- | --- | --- | --- | --- | --- |"
 
+stores="${ONLY_STORES:-sqlite postgres}"
+player_counts="${ONLY_PLAYERS:-10000 1000000}"
+loads="${ONLY_LOADS:-read post mixed}"
+
+if [ -z "${NO_FLOOR:-}" ]; then
 port=$(free_port)
 "$build/bench/quorl-service-floor" "$port" 128 >/dev/null & pids+=($!)
 wait_port "$port"
 row "floor: fixed body" "-" "GET" "$(load floor "$port" /dev/null)"
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
+fi
 
+if [[ " $stores " == *" postgres "* ]]; then
 pg_url=$("$root/tests/service/pg_scratch.sh" start "$pg_dir" "$(free_port)" \
   synchronous_commit=off shared_buffers=512MB max_wal_size=4GB)
+fi
 
-for players in 10000 1000000; do
-  for store in sqlite postgres; do
+for players in $player_counts; do
+  for store in $stores; do
     tokens="$work/tokens-$store-$players"
     if [ "$store" = sqlite ]; then
       data="$work/sqlite-$players"
@@ -63,7 +74,7 @@ for players in 10000 1000000; do
     port=$(free_port)
     "$build/service/quorl-service" "${where[@]}" --port "$port" --threads 128 >/dev/null & pids+=($!)
     wait_port "$port"
-    for mode in read post mixed; do
+    for mode in $loads; do
       row "$store" "$players" "$mode" "$(load "$mode" "$port" "$tokens")"
     done
     kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <thread>
@@ -67,6 +69,32 @@ TEST_P(StoreTest, SessionsEndAndExpire) {
     EXPECT_FALSE(store_->session_player(u, kNow));
     EXPECT_EQ(post(u, 10).outcome, Outcome::Unauthorized);
     EXPECT_EQ(store_->entries(kBoard, 1, 100)->count, 0);
+}
+
+// A session that has posted before, and so may be known without asking the
+// database, still ends, expires and follows its player's renames.
+TEST_P(StoreTest, ASessionThatPostedStillEndsExpiresAndFollowsRenames) {
+    std::string t = sign_in("phone-1", "Ada");
+    std::string u = sign_in("phone-2", "Bola", kNow, kDay);
+    auto top = [&] {
+        const Page page = *store_->entries(kBoard, 1, 1);
+        return page.entries.empty() ? std::string() : page.entries[0].name + std::to_string(long(page.entries[0].score));
+    };
+    ASSERT_EQ(post(t, 10).outcome, Outcome::Done);
+    ASSERT_EQ(post(u, 5).outcome, Outcome::Done);
+    store_->rename(t, "Adaeze", kNow);
+    EXPECT_EQ(top(), "Adaeze10");
+    EXPECT_EQ(post(t, 20, kNow + 1).outcome, Outcome::Done);
+    EXPECT_EQ(top(), "Adaeze20");
+    sign_in("phone-1", "Obi");  // renames the device's player; t still signs them
+    EXPECT_EQ(top(), "Obi20");
+    EXPECT_EQ(post(t, 30, kNow + 2).outcome, Outcome::Done);
+    EXPECT_EQ(top(), "Obi30");
+    store_->end_session(t);
+    EXPECT_EQ(post(t, 40, kNow + 3).outcome, Outcome::Unauthorized);
+    EXPECT_EQ(top(), "Obi30");
+    EXPECT_EQ(post(u, 6, kNow + kDay).outcome, Outcome::Unauthorized);
+    EXPECT_EQ(post(u, 7, kNow + kDay - 1).outcome, Outcome::Done);
 }
 
 TEST_P(StoreTest, TheBestScoreIsKept) {
@@ -257,6 +285,69 @@ TEST_P(StoreTest, ConcurrentPostsNeverLoseTheHigherScore) {
     EXPECT_EQ(page.entries[0].score, 100 + 9 * 8 + 7);
     EXPECT_EQ(page.entries[1].rank, 2);
     EXPECT_EQ(page.entries[8].rank, 2);
+}
+
+// The SQLite store copies its WAL back beside the writers and, once it is
+// long, holds them off for a moment to start it again. With a short WAL that
+// happens many times under steady posts and reads: the file stays short,
+// nothing hangs and every best is kept.
+TEST(SqliteWalTest, RestartsUnderSteadyPostsAndKeepsEveryBest) {
+    namespace fs = std::filesystem;
+    const fs::path db = fs::path(quorl::testing::scratch_dir("quorl-wal")) / "quorl-service.db";
+    const std::int64_t limit = 64 * 1024;
+    auto store = open_sqlite_store(db.string(), {limit});
+    constexpr int kThreads = 8, kPerThread = 30, kRounds = 12;
+    std::vector<std::string> tokens;
+    for (int i = 0; i < kThreads * kPerThread; ++i) {
+        tokens.push_back(sha256_hex(random_hex(32)));
+        store->sign_in("wal-" + std::to_string(i), "W" + std::to_string(i), tokens.back(), kNow, kNow + kDay);
+    }
+    std::vector<double> best(tokens.size(), -1);
+    std::atomic<bool> posting{true};
+    std::atomic<std::uintmax_t> longest{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 rng(t);
+            for (int round = 0; round < kRounds; ++round) {
+                for (int i = t * kPerThread; i < (t + 1) * kPerThread; ++i) {
+                    double score = double(rng() % 4200) / 2;
+                    best[std::size_t(i)] = std::max(best[std::size_t(i)], score);
+                    EXPECT_EQ(store->post_score(tokens[std::size_t(i)], kBoard, score, kNow + round, {"score", 1000})
+                                  .outcome,
+                              Outcome::Done);
+                }
+            }
+        });
+    }
+    // Readers beside them: the top page from memory, a deeper one from the
+    // file.
+    std::thread reader([&] {
+        while (posting) {
+            store->entries(kBoard, 1, 100);
+            store->entries(kBoard, 101, 200);
+            std::error_code ec;
+            auto size = fs::file_size(db.string() + "-wal", ec);
+            if (!ec) longest = std::max<std::uintmax_t>(longest, size);
+        }
+    });
+    for (auto& t : threads) t.join();
+    posting = false;
+    reader.join();
+    // Without restarts the WAL would hold every page the posts wrote, many
+    // times the limit.
+    EXPECT_LE(longest.load(), std::uintmax_t(64 * limit)) << "the WAL did not restart";
+
+    std::vector<double> expect;
+    for (double b : best) expect.push_back(b);
+    std::sort(expect.rbegin(), expect.rend());
+    long position = 1;
+    for (long first : {1L, 101L, 201L}) {
+        const Page page = *store->entries(kBoard, first, first + 99);
+        EXPECT_EQ(page.count, long(tokens.size()));
+        for (const Entry& e : page.entries) ASSERT_EQ(e.score, expect[std::size_t(position++ - 1)]);
+    }
+    EXPECT_EQ(position - 1, long(tokens.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"),
