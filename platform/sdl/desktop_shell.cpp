@@ -373,6 +373,7 @@ private:
         draw_banner();
         draw_cards();
         SDL_RenderPresent(renderer_);
+        canvas_->idle(screen_name(game_->screen()));
         if (!first_presented_) {
             first_presented_ = true;
             if (std::getenv("QUORL_REPORT_FIRST_FRAME")) std::printf("FIRST_FRAME\n"), std::fflush(stdout);

@@ -1,20 +1,24 @@
 // Drawing through an SDL_Renderer: the desktop window, or an offscreen surface
 // for screenshots. Every image frame and every text is rasterised once and
-// kept as a texture until it has gone unused for a while.
+// kept as a texture until it has gone unused for a while; art is trimmed to
+// the pixels it covers, and in a window it is rasterised ahead, off the frame
+// thread, for the screens a player can go to next. Nothing wholly outside the
+// design space is drawn.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/art.h"
-#include "platform/content_paths.h"
 #include "platform/canvas.h"
+#include "platform/content_paths.h"
+#include "platform/sdl/art_raster.h"
 #include "platform/text_layout.h"
 
 namespace quorl {
@@ -56,6 +60,10 @@ public:
 
     // Call once per frame: drives the eviction of unused textures.
     void begin_frame();
+    // Call once per frame after the present, with the active screen's name:
+    // rasterises ahead the art of the screens it leads to, and turns a few
+    // finished rasters into textures.
+    void idle(std::string_view screen);
     // Re-rasterises at a new output scale (after a window resize).
     void set_scale(double scale);
     // Where pictures loaded from links come from; without one, none is drawn.
@@ -77,12 +85,24 @@ private:
         SDL_Texture* texture = nullptr;
         double w = 0, h = 0;  // design units
         std::uint64_t used = 0;
+        // Art only: where the trimmed texture lies in the whole image, and
+        // whether it can be drawn without blending.
+        double dx = 0, dy = 0, full_w = 0, full_h = 0;
+        bool opaque = false;
     };
     Cached* image_frame(ImageId image, int frame);
+    std::pair<int, int> raster_size(const ImageDef& def) const;
+    Cached art_texture(ArtRaster& raster, const ImageDef& def);
+    void plan_ahead(std::string_view screen);
+    void hurry_strip(ImageId image);
+    RasterAhead::Job job(ImageId image, int file_frame) const;
+    void upload_ready();
+    void pin_planned();
     void draw_picture(ImageId handle, double x, double y, double xscale, double yscale, double alpha);
-    Cached* text_texture(std::string_view text, const TextStyle& style);
+    Cached* find_text(std::string_view text, const TextStyle& style);
+    Cached* make_text(const TextLayout& layout, const TextStyle& style);
     Cached* shape_texture(double w, double h, double radius);
-    SDL_Texture* rasterise_svg(const std::string& svg_or_path, bool is_path, int pw, int ph);
+    SDL_Texture* rasterise_svg(const std::string& svg, int pw, int ph);
     void evict();
     void clear_all();
 
@@ -98,6 +118,10 @@ private:
     std::map<std::tuple<int, int, int>, Cached> shapes_;
     std::string key_;
     PictureSource* pictures_ = nullptr;
+    // Started by the first idle(): screenshots and tests rasterise as they draw.
+    std::unique_ptr<RasterAhead> ahead_;
+    std::string planned_screen_;
+    std::vector<std::uint64_t> planned_;
 };
 
 }  // namespace quorl
