@@ -55,7 +55,7 @@ void free_raster(ArtRaster& r) {
     r.surface = nullptr;
 }
 
-ArtRaster trim_raster(SDL_Surface* full) {
+ArtRaster trim_raster(SDL_Surface* full, bool trim) {
     ArtRaster r;
     if (!full) return r;
     r.loaded = true;
@@ -66,7 +66,7 @@ ArtRaster trim_raster(SDL_Surface* full) {
         SDL_FreeSurface(full);
         if (!(full = conv)) return r;
     }
-    SDL_Rect box = alpha_box(full);
+    SDL_Rect box = trim ? alpha_box(full) : SDL_Rect{0, 0, full->w, full->h};
     if (box.w == 0) {
         SDL_FreeSurface(full);
         return r;
@@ -91,12 +91,12 @@ ArtRaster trim_raster(SDL_Surface* full) {
     return r;
 }
 
-ArtRaster rasterise_art(const std::string& path, int pw, int ph) {
+ArtRaster rasterise_art(const std::string& path, int pw, int ph, bool trim) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return {};
     SDL_Surface* s = is_svg(path) ? IMG_LoadSizedSVG_RW(rw, pw, ph) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
-    return trim_raster(s);
+    return trim_raster(s, trim);
 }
 
 RasterAhead::RasterAhead() : worker_([this] { run(); }) {}
@@ -195,7 +195,7 @@ void RasterAhead::run() {
         busy_ = true;
         running_ = job;
         lock.unlock();
-        ArtRaster r = rasterise_art(job.path, job.pw, job.ph);
+        ArtRaster r = rasterise_art(job.path, job.pw, job.ph, job.trim);
         lock.lock();
         busy_ = false;
         // Planned afresh meanwhile: this one stands for the same job again.

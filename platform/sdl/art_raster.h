@@ -28,11 +28,11 @@ struct ArtRaster {
 };
 
 // Reads and rasterises one art file (SVG at pw x ph pixels, or a bitmap at
-// its own size) and trims it. Any thread.
-ArtRaster rasterise_art(const std::string& path, int pw, int ph);
+// its own size) and, unless told not to, trims it. Any thread.
+ArtRaster rasterise_art(const std::string& path, int pw, int ph, bool trim = true);
 // Trims a raster of its own: takes the surface, keeping a pixel of
 // transparent margin so that filtering at the edges stays as it was.
-ArtRaster trim_raster(SDL_Surface* full);
+ArtRaster trim_raster(SDL_Surface* full, bool trim = true);
 void free_raster(ArtRaster& r);
 
 // Rasterises art ahead on a thread of its own, in the order asked.
@@ -42,6 +42,7 @@ public:
         std::uint64_t key = 0;  // the caller's name for the frame
         std::string path;
         int pw = 0, ph = 0;
+        bool trim = true;
     };
     RasterAhead();
     ~RasterAhead();

@@ -41,6 +41,10 @@ bool off_screen(double x, double y, double w, double h) {
     return x >= 768 || y >= 1280 || x + w <= 0 || y + h <= 0;
 }
 
+// Art that turns is kept whole: SDL's software renderer places a turned copy
+// about a centre cut to whole pixels, which a trimmed part would not share.
+bool trims(const ImageDef& def) { return def.rotate_step == 0; }
+
 std::uint64_t art_key(ImageId image, int file_frame) {
     return std::uint64_t(std::uint32_t(image)) << 32 | std::uint32_t(file_frame);
 }
@@ -99,7 +103,10 @@ double SdlFonts::line_height(Font f, int size) {
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const ArtCatalog& art, const ContentPaths& content,
                      SdlFonts& fonts, double scale)
-    : r_(renderer), art_(art), content_(content), fonts_(fonts), scale_(scale) {}
+    : r_(renderer), art_(art), content_(content), fonts_(fonts), scale_(scale) {
+    SDL_RendererInfo info;
+    whole_pixels_ = SDL_GetRendererInfo(r_, &info) == 0 && std::string_view(info.name) == "software";
+}
 
 SdlCanvas::~SdlCanvas() { clear_all(); }
 
@@ -167,6 +174,8 @@ SdlCanvas::Cached SdlCanvas::art_texture(ArtRaster& raster, const ImageDef& def)
         double sx = def.w / raster.full_w, sy = def.h / raster.full_h;
         c.dx = raster.kept.x * sx, c.dy = raster.kept.y * sy;
         c.w = raster.kept.w * sx, c.h = raster.kept.h * sy;
+        c.kept = raster.kept;
+        c.full_pw = raster.full_w, c.full_ph = raster.full_h;
         c.opaque = raster.opaque;
         c.texture = SDL_CreateTextureFromSurface(r_, raster.surface);
     }
@@ -176,7 +185,8 @@ SdlCanvas::Cached SdlCanvas::art_texture(ArtRaster& raster, const ImageDef& def)
 
 RasterAhead::Job SdlCanvas::job(ImageId image, int file_frame) const {
     auto [pw, ph] = raster_size(art_[image]);
-    return {art_key(image, file_frame), content_.resolve(art_.frame_file(image, file_frame)), pw, ph};
+    return {art_key(image, file_frame), content_.resolve(art_.frame_file(image, file_frame)), pw, ph,
+            trims(art_[image])};
 }
 
 SdlCanvas::Cached* SdlCanvas::image_frame(ImageId image, int frame) {
@@ -193,7 +203,7 @@ SdlCanvas::Cached* SdlCanvas::image_frame(ImageId image, int frame) {
         bool ready = ahead_ && ahead_->take(art_key(image, file_frame), pw, ph, raster);
         if (!ready) {
             if (ahead_) ahead_->forget(art_key(image, file_frame));
-            raster = rasterise_art(content_.resolve(art_.frame_file(image, file_frame)), pw, ph);
+            raster = rasterise_art(content_.resolve(art_.frame_file(image, file_frame)), pw, ph, trims(def));
         }
         it = images_.emplace(key, art_texture(raster, def)).first;
         hurry_strip(image);
@@ -215,8 +225,14 @@ void SdlCanvas::hurry_strip(ImageId image) {
 void SdlCanvas::idle(std::string_view screen) {
     if (!ahead_) ahead_ = std::make_unique<RasterAhead>();
     if (screen != planned_screen_) plan_ahead(screen);
-    upload_ready();
+    upload_ready(kUploadMs);
     pin_planned();
+}
+
+void SdlCanvas::finish_ahead() {
+    if (!ahead_) return;
+    ahead_->wait_idle();
+    upload_ready(-1);
 }
 
 void SdlCanvas::plan_ahead(std::string_view screen) {
@@ -236,13 +252,14 @@ void SdlCanvas::plan_ahead(std::string_view screen) {
     ahead_->plan(std::move(jobs));
 }
 
-// A few finished rasters a frame, so that no frame runs long for them.
-void SdlCanvas::upload_ready() {
+// A few finished rasters a frame, so that no frame runs long for them
+// (all of them for a budget below 0).
+void SdlCanvas::upload_ready(double budget_ms) {
     const Uint64 start = SDL_GetPerformanceCounter();
-    const Uint64 budget = Uint64(SDL_GetPerformanceFrequency() * kUploadMs / 1000);
+    const Uint64 budget = Uint64(SDL_GetPerformanceFrequency() * std::max(0.0, budget_ms) / 1000);
     RasterAhead::Job done;
     ArtRaster raster;
-    while (SDL_GetPerformanceCounter() - start < budget && ahead_->take_any(done, raster)) {
+    while ((budget_ms < 0 || SDL_GetPerformanceCounter() - start < budget) && ahead_->take_any(done, raster)) {
         ImageId image = ImageId(done.key >> 32);
         int file_frame = int(done.key & 0xFFFFFFFFu);
         auto [pw, ph] = raster_size(art_[image]);
@@ -263,6 +280,49 @@ void SdlCanvas::pin_planned() {
     }
 }
 
+// Where the trimmed part of art goes, given the whole image's box. A
+// flipped image has it mirrored within the whole. SDL's software renderer
+// copies to whole pixels, cutting the fractions off the box's corner and
+// size apart (and, for a flipped or turned copy, off the design units
+// first): the part is put on the pixels the whole raster's copy would have
+// given it.
+SDL_FRect SdlCanvas::art_box(const Cached& c, double fx, double fy, double fw, double fh, bool flip_x,
+                             bool flip_y, bool turned) const {
+    if (c.kept.x == 0 && c.kept.y == 0 && c.kept.w == c.full_pw && c.kept.h == c.full_ph)
+        return SDL_FRect{float(fx), float(fy), float(fw), float(fh)};
+    const double kx = flip_x ? c.full_w - c.dx - c.w : c.dx;
+    const double ky = flip_y ? c.full_h - c.dy - c.h : c.dy;
+    const double ax = fw / c.full_w, ay = fh / c.full_h;
+    SDL_FRect box{float(fx + kx * ax), float(fy + ky * ay), float(c.w * ax), float(c.h * ay)};
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r_, &sx, &sy);
+    if (!whole_pixels_ || sx <= 0 || sy <= 0) return box;
+    const bool units_first = turned || flip_x || flip_y;
+    auto cut = [&](double v, float scale) {
+        return std::trunc(float(units_first ? std::trunc(v) : v) * scale);
+    };
+    // The design length SDL cuts to `pixels`: a whole number of units for
+    // a flipped or turned copy, else a hair past it.
+    auto length_for = [&](double pixels, float scale) {
+        if (!units_first) return pixels / scale + (pixels < 0 ? -0.01 : 0.01) / scale;
+        double best = std::round(pixels / scale);
+        for (double u = std::floor(pixels / scale) - 1; u <= std::ceil(pixels / scale) + 1; ++u)
+            if (std::trunc(float(u) * scale) == pixels) return u;
+        return best;
+    };
+    auto snap = [&](double whole_at, double whole_size, int full_px, int kept_at, int kept_size, bool flip,
+                    float scale, float& at, float& size) {
+        const double px0 = cut(whole_at, scale), per = cut(whole_size, scale) / full_px;
+        const double from = flip ? full_px - kept_at - kept_size : kept_at;
+        const double first = std::round(from * per), end = std::round((from + kept_size) * per);
+        at = float(length_for(px0 + first, scale));
+        size = float(length_for(end - first, scale));
+    };
+    snap(fx, fw, c.full_pw, c.kept.x, c.kept.w, flip_x, sx, box.x, box.w);
+    snap(fy, fh, c.full_ph, c.kept.y, c.kept.h, flip_y, sy, box.y, box.h);
+    return box;
+}
+
 void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double xscale,
                            double yscale, Color tint, double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
@@ -281,10 +341,7 @@ void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double 
         return;
     Cached* c = image_frame(image, frame);
     if (!c || !c->texture) return;
-    // A flipped image has its trimmed part mirrored within the whole.
-    const double kx = xscale < 0 ? c->full_w - c->dx - c->w : c->dx;
-    const double ky = yscale < 0 ? c->full_h - c->dy - c->h : c->dy;
-    SDL_FRect dst{float(fx + kx * ax), float(fy + ky * ay), float(c->w * ax), float(c->h * ay)};
+    SDL_FRect dst = art_box(*c, fx, fy, fw, fh, xscale < 0, yscale < 0, angle != 0);
     if (angle == 0 && off_screen(dst.x, dst.y, dst.w, dst.h)) return;
     SDL_SetTextureColorMod(c->texture, tint.r, tint.g, tint.b);
     Uint8 a8 = Uint8(std::lround(alpha * 255));
@@ -295,8 +352,10 @@ void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double 
         SDL_RenderCopyF(r_, c->texture, nullptr, &dst);
     } else {
         // Turned about the whole image's centre, as the untrimmed one would be.
-        SDL_FPoint centre{float(fw / 2 - kx * ax), float(fh / 2 - ky * ay)};
-        SDL_RenderCopyExF(r_, c->texture, nullptr, &dst, angle, &centre, SDL_RendererFlip(flip));
+        SDL_FPoint centre{float(fx + fw / 2 - dst.x), float(fy + fh / 2 - dst.y)};
+        bool whole = dst.w == float(fw) && dst.h == float(fh);
+        SDL_RenderCopyExF(r_, c->texture, nullptr, &dst, angle, angle == 0 || whole ? nullptr : &centre,
+                          SDL_RendererFlip(flip));
     }
 }
 

@@ -64,6 +64,8 @@ public:
     // rasterises ahead the art of the screens it leads to, and turns a few
     // finished rasters into textures.
     void idle(std::string_view screen);
+    // Waits for everything planned ahead and takes it all in (for tests).
+    void finish_ahead();
     // Re-rasterises at a new output scale (after a window resize).
     void set_scale(double scale);
     // Where pictures loaded from links come from; without one, none is drawn.
@@ -88,15 +90,19 @@ private:
         // Art only: where the trimmed texture lies in the whole image, and
         // whether it can be drawn without blending.
         double dx = 0, dy = 0, full_w = 0, full_h = 0;
+        SDL_Rect kept{0, 0, 0, 0};  // the same in the whole raster's pixels,
+        int full_pw = 0, full_ph = 0;  // of this size
         bool opaque = false;
     };
+    SDL_FRect art_box(const Cached& c, double fx, double fy, double fw, double fh, bool flip_x,
+                      bool flip_y, bool turned) const;
     Cached* image_frame(ImageId image, int frame);
     std::pair<int, int> raster_size(const ImageDef& def) const;
     Cached art_texture(ArtRaster& raster, const ImageDef& def);
     void plan_ahead(std::string_view screen);
     void hurry_strip(ImageId image);
     RasterAhead::Job job(ImageId image, int file_frame) const;
-    void upload_ready();
+    void upload_ready(double budget_ms);
     void pin_planned();
     void draw_picture(ImageId handle, double x, double y, double xscale, double yscale, double alpha);
     Cached* find_text(std::string_view text, const TextStyle& style);
@@ -111,6 +117,7 @@ private:
     const ContentPaths& content_;
     SdlFonts& fonts_;
     double scale_;
+    bool whole_pixels_ = false;
     double ox_ = 0, oy_ = 0;
     std::uint64_t frame_ = 0;
     std::map<std::pair<int, int>, Cached> images_;
