@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace quorl {
 
@@ -29,8 +30,13 @@ const char* font_file(Font f) {
     return "Roboto-Regular.ttf";
 }
 
-// Unused textures are dropped after this many frames.
+// Unused textures are dropped after this many frames; art sooner, since
+// what the next screens need is kept by the plan ahead, and art is most of
+// the memory textures take.
 constexpr std::uint64_t kEvictAfter = 600;
+constexpr std::uint64_t kEvictArtAfter = 180;
+// On a new screen, art the last one drew goes at once unless the plan keeps it.
+constexpr std::uint64_t kLeftBehind = 10;
 // Finished rasters are turned into textures for at most this long a frame.
 constexpr double kUploadMs = 2.0;
 // Strips of up to this many frames are animations, made ahead once one plays.
@@ -133,9 +139,9 @@ void SdlCanvas::begin_frame() {
 }
 
 void SdlCanvas::evict() {
-    auto sweep = [&](auto& map) {
+    auto sweep = [&](auto& map, std::uint64_t after) {
         for (auto it = map.begin(); it != map.end();) {
-            if (frame_ - it->second.used > kEvictAfter) {
+            if (frame_ - it->second.used > after) {
                 SDL_DestroyTexture(it->second.texture);
                 it = map.erase(it);
             } else {
@@ -143,9 +149,9 @@ void SdlCanvas::evict() {
             }
         }
     };
-    sweep(images_);
-    sweep(texts_);
-    sweep(shapes_);
+    sweep(images_, kEvictArtAfter);
+    sweep(texts_, kEvictAfter);
+    sweep(shapes_, kEvictAfter);
 }
 
 SDL_Texture* SdlCanvas::rasterise_svg(const std::string& svg, int pw, int ph) {
@@ -250,6 +256,15 @@ void SdlCanvas::plan_ahead(std::string_view screen) {
         }
     }
     ahead_->plan(std::move(jobs));
+    std::set<std::uint64_t> kept(planned_.begin(), planned_.end());
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (frame_ - it->second.used > kLeftBehind && !kept.count(art_key(it->first.first, it->first.second))) {
+            SDL_DestroyTexture(it->second.texture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // A few finished rasters a frame, so that no frame runs long for them
