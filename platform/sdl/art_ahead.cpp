@@ -11,6 +11,7 @@ using Names = std::vector<AheadArt>;
 
 // What each screen draws as it opens (animations beyond their first frames
 // are made ahead as they start playing).
+const Names kSplash = {"logo_studio", "logo_game"};
 const Names kMode = {"topbar", "menu_button", "mode_welcome", "button_large", "logo_small"};
 const Names kMain = {"topbar", "menu_button", "logo_big", "social_tab", "player_stop", "player_switch",
                      "player_play", "button_large"};
@@ -36,7 +37,7 @@ Names join(std::initializer_list<const Names*> parts) {
 
 const std::vector<AheadArt>& art_ahead(std::string_view screen) {
     static const std::map<std::string_view, Names, std::less<>> plans = {
-        {"Splash", join({&kMode, &kMain})},
+        {"Splash", join({&kSplash, &kMode, &kMain})},
         {"Mode", join({&kMode, &kMain})},
         {"Main", join({&kMain, &kCategories, &kInfo})},
         {"Instructions", join({&kInfo, &kMain})},

@@ -148,7 +148,8 @@ bool RasterAhead::known(const Job& j) const {
 }
 
 bool RasterAhead::take(std::uint64_t key, int pw, int ph, ArtRaster& out) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    made_.wait(lock, [&] { return !(busy_ && running_.key == key && running_.pw == pw && running_.ph == ph); });
     auto it = done_.find(key);
     if (it == done_.end()) return false;
     bool fits = it->second.first.pw == pw && it->second.first.ph == ph;
@@ -210,6 +211,7 @@ void RasterAhead::run() {
             free_raster(slot.second);
             slot = {std::move(job), r};
         }
+        made_.notify_all();
         if (todo_.empty()) idle_.notify_all();
     }
     lock.unlock();

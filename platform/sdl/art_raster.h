@@ -53,7 +53,8 @@ public:
     void plan(std::vector<Job> jobs);
     // Puts jobs before everything else still to do, unless planned already.
     void hurry(std::vector<Job> jobs);
-    // A finished raster of key at pw x ph, handed over; false while there is none.
+    // A finished raster of key at pw x ph, handed over; false while there is
+    // none. One being made just then is waited for, as the quickest way to it.
     bool take(std::uint64_t key, int pw, int ph, ArtRaster& out);
     // Any one finished raster, handed over with its job; false when none is ready.
     bool take_any(Job& job, ArtRaster& out);
@@ -70,7 +71,7 @@ private:
     bool known(const Job& job) const;
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    std::condition_variable wake_, idle_, made_;
     std::deque<Job> todo_;
     std::map<std::uint64_t, std::pair<Job, ArtRaster>> done_;
     bool busy_ = false;

@@ -268,6 +268,7 @@ private:
         desktop_.renderer = renderer_;
         SDL_RenderSetLogicalSize(renderer_, 768, 1280);
         canvas_ = std::make_unique<SdlCanvas>(renderer_, game_art(), content_, fonts_, output_scale());
+        canvas_->start(screen_name(Screen::Splash));
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) == 0)
             std::fprintf(stderr, "Renderer: %s\n", info.name);

@@ -64,6 +64,9 @@ public:
     // rasterises ahead the art of the screens it leads to, and turns a few
     // finished rasters into textures.
     void idle(std::string_view screen);
+    // Starts rasterising ahead for the screen the game opens on, while the
+    // rest of the program starts.
+    void start(std::string_view screen) { idle(screen); }
     // Waits for everything planned ahead and takes it all in (for tests).
     void finish_ahead();
     // Re-rasterises at a new output scale (after a window resize).
