@@ -221,9 +221,16 @@ TEST(Canvas, FillsLeaveNoBlendingBehind) {
     SdlCanvas sdl(s.r, game_art(), paths, fonts(), 1.0);
     Canvas& canvas = sdl;
     SDL_BlendMode mode;
+    // Half through: blended over the cleared colour, and no blending left on.
     canvas.fill_rect(0, 0, 100, 100, rgb(0xFF0000), 0.5);
+    EXPECT_NEAR(int(s.at(50, 50) >> 16 & 255), (255 + 20) / 2, 1);
     SDL_GetRenderDrawBlendMode(s.r, &mode);
-    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(mode, SDL_BLENDMODE_NONE);
+    // A raw fill after it, as the shell's background fill, is not blended.
+    SDL_SetRenderDrawColor(s.r, 0, 0, 255, 128);
+    SDL_Rect raw{200, 0, 10, 10};
+    SDL_RenderFillRect(s.r, &raw);
+    EXPECT_EQ(s.at(205, 5), 0x800000FFu);
     canvas.fill_rect(0, 0, 100, 100, rgb(0x00FF00), 1);
     SDL_GetRenderDrawBlendMode(s.r, &mode);
     EXPECT_EQ(mode, SDL_BLENDMODE_NONE);

@@ -391,11 +391,13 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color colo
     if (alpha <= 0 || x2 <= x1 || y2 <= y1) return;
     SDL_FRect rect{float(x1 - ox_), float(y1 - oy_), float(x2 - x1), float(y2 - y1)};
     if (off_screen(rect.x, rect.y, rect.w, rect.h)) return;
-    // Set every time: whoever draws next finds no blending left behind.
+    // Blending only for what shows through, and never left on for whoever
+    // fills next (SDL's own default is none).
     Uint8 a8 = Uint8(std::lround(alpha * 255));
     SDL_SetRenderDrawBlendMode(r_, a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, color.r, color.g, color.b, a8);
     SDL_RenderFillRectF(r_, &rect);
+    if (a8 != 255) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
 }
 
 SdlCanvas::Cached* SdlCanvas::shape_texture(double w, double h, double radius) {
