@@ -314,6 +314,7 @@ private:
         desktop_.renderer = renderer_;
         SDL_RenderSetLogicalSize(renderer_, 768, 1280);
         canvas_ = std::make_unique<SdlCanvas>(renderer_, game_art(), content_, fonts_, output_scale());
+        canvas_->start(screen_name(Screen::Splash));
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) == 0)
             std::fprintf(stderr, "Renderer: %s\n", info.name);
@@ -451,6 +452,7 @@ private:
         if (!draw) return false;
         paint(shown_, cards_at);
         SDL_RenderPresent(renderer_);
+        canvas_->idle(screen_name(game_->screen()));
         if (!first_presented_) {
             first_presented_ = true;
             if (std::getenv("QUORL_REPORT_FIRST_FRAME")) std::printf("FIRST_FRAME\n"), std::fflush(stdout);

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_canvas.h"
 
+#include "platform/sdl/art_ahead.h"
+
 #include <SDL_image.h>
 #include <sys/stat.h>
 
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace quorl {
 
@@ -27,8 +30,30 @@ const char* font_file(Font f) {
     return "Roboto-Regular.ttf";
 }
 
-// Unused textures are dropped after this many frames.
+// Unused textures are dropped after this many frames; art sooner, since
+// what the next screens need is kept by the plan ahead, and art is most of
+// the memory textures take.
 constexpr std::uint64_t kEvictAfter = 600;
+constexpr std::uint64_t kEvictArtAfter = 180;
+// On a new screen, art the last one drew goes at once unless the plan keeps it.
+constexpr std::uint64_t kLeftBehind = 10;
+// Finished rasters are turned into textures for at most this long a frame.
+constexpr double kUploadMs = 2.0;
+// Strips of up to this many frames are animations, made ahead once one plays.
+constexpr int kAnimationFrames = 24;
+
+// Wholly outside the design space, where nothing drawn can show.
+bool off_screen(double x, double y, double w, double h) {
+    return x >= 768 || y >= 1280 || x + w <= 0 || y + h <= 0;
+}
+
+// Art that turns is kept whole: SDL's software renderer places a turned copy
+// about a centre cut to whole pixels, which a trimmed part would not share.
+bool trims(const ImageDef& def) { return def.rotate_step == 0; }
+
+std::uint64_t art_key(ImageId image, int file_frame) {
+    return std::uint64_t(std::uint32_t(image)) << 32 | std::uint32_t(file_frame);
+}
 
 }  // namespace
 
@@ -84,7 +109,10 @@ double SdlFonts::line_height(Font f, int size) {
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const ArtCatalog& art, const ContentPaths& content,
                      SdlFonts& fonts, double scale)
-    : r_(renderer), art_(art), content_(content), fonts_(fonts), scale_(scale) {}
+    : r_(renderer), art_(art), content_(content), fonts_(fonts), scale_(scale) {
+    SDL_RendererInfo info;
+    whole_pixels_ = SDL_GetRendererInfo(r_, &info) == 0 && std::string_view(info.name) == "software";
+}
 
 SdlCanvas::~SdlCanvas() { clear_all(); }
 
@@ -101,6 +129,8 @@ void SdlCanvas::set_scale(double scale) {
     if (std::abs(scale - scale_) < 0.01) return;
     scale_ = scale;
     clear_all();
+    // Everything planned is wanted again at the new size.
+    planned_screen_.clear();
 }
 
 void SdlCanvas::begin_frame() {
@@ -109,9 +139,9 @@ void SdlCanvas::begin_frame() {
 }
 
 void SdlCanvas::evict() {
-    auto sweep = [&](auto& map) {
+    auto sweep = [&](auto& map, std::uint64_t after) {
         for (auto it = map.begin(); it != map.end();) {
-            if (frame_ - it->second.used > kEvictAfter) {
+            if (frame_ - it->second.used > after) {
                 SDL_DestroyTexture(it->second.texture);
                 it = map.erase(it);
             } else {
@@ -119,23 +149,50 @@ void SdlCanvas::evict() {
             }
         }
     };
-    sweep(images_);
-    sweep(texts_);
-    sweep(shapes_);
+    sweep(images_, kEvictArtAfter);
+    sweep(texts_, kEvictAfter);
+    sweep(shapes_, kEvictAfter);
 }
 
-SDL_Texture* SdlCanvas::rasterise_svg(const std::string& src, bool is_path, int pw, int ph) {
-    SDL_RWops* rw = is_path ? SDL_RWFromFile(src.c_str(), "rb")
-                            : SDL_RWFromConstMem(src.data(), int(src.size()));
+SDL_Texture* SdlCanvas::rasterise_svg(const std::string& svg, int pw, int ph) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
     if (!rw) return nullptr;
-    bool svg = !is_path || (src.size() > 4 && src.compare(src.size() - 4, 4, ".svg") == 0);
-    SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, pw, ph) : IMG_Load_RW(rw, 0);
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, pw, ph);
     SDL_RWclose(rw);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
     SDL_FreeSurface(s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
+}
+
+std::pair<int, int> SdlCanvas::raster_size(const ImageDef& def) const {
+    return {std::max(1, int(std::lround(def.w * scale_))), std::max(1, int(std::lround(def.h * scale_)))};
+}
+
+// The trimmed part's place is kept in design units of this raster, so that it
+// draws exactly where the whole raster's same pixels would.
+SdlCanvas::Cached SdlCanvas::art_texture(ArtRaster& raster, const ImageDef& def) {
+    Cached c;
+    c.full_w = def.w, c.full_h = def.h;
+    c.used = frame_;
+    if (raster.surface) {
+        double sx = def.w / raster.full_w, sy = def.h / raster.full_h;
+        c.dx = raster.kept.x * sx, c.dy = raster.kept.y * sy;
+        c.w = raster.kept.w * sx, c.h = raster.kept.h * sy;
+        c.kept = raster.kept;
+        c.full_pw = raster.full_w, c.full_ph = raster.full_h;
+        c.opaque = raster.opaque;
+        c.texture = SDL_CreateTextureFromSurface(r_, raster.surface);
+    }
+    free_raster(raster);
+    return c;
+}
+
+RasterAhead::Job SdlCanvas::job(ImageId image, int file_frame) const {
+    auto [pw, ph] = raster_size(art_[image]);
+    return {art_key(image, file_frame), content_.resolve(art_.frame_file(image, file_frame)), pw, ph,
+            trims(art_[image])};
 }
 
 SdlCanvas::Cached* SdlCanvas::image_frame(ImageId image, int frame) {
@@ -146,16 +203,139 @@ SdlCanvas::Cached* SdlCanvas::image_frame(ImageId image, int frame) {
     auto key = std::make_pair(int(image), file_frame);
     auto it = images_.find(key);
     if (it == images_.end()) {
-        Cached c;
-        c.w = def.w;
-        c.h = def.h;
-        c.texture = rasterise_svg(content_.resolve(art_.frame_file(image, file_frame)), true,
-                                  std::max(1, int(std::lround(def.w * scale_))),
-                                  std::max(1, int(std::lround(def.h * scale_))));
-        it = images_.emplace(key, c).first;
+        // Made ahead, or made now: the same raster either way.
+        auto [pw, ph] = raster_size(def);
+        ArtRaster raster;
+        bool ready = ahead_ && ahead_->take(art_key(image, file_frame), pw, ph, raster);
+        if (!ready) {
+            if (ahead_) ahead_->forget(art_key(image, file_frame));
+            raster = rasterise_art(content_.resolve(art_.frame_file(image, file_frame)), pw, ph, trims(def));
+        }
+        it = images_.emplace(key, art_texture(raster, def)).first;
+        hurry_strip(image);
     }
     it->second.used = frame_;
     return &it->second;
+}
+
+// An animation that has started to play wants its other frames soon.
+void SdlCanvas::hurry_strip(ImageId image) {
+    const ImageDef& def = art_[image];
+    if (!ahead_ || def.rotate_step != 0 || def.frames < 2 || def.frames > kAnimationFrames) return;
+    std::vector<RasterAhead::Job> jobs;
+    for (int f = 0; f < def.frames; ++f)
+        if (!images_.count({int(image), f})) jobs.push_back(job(image, f));
+    ahead_->hurry(std::move(jobs));
+}
+
+void SdlCanvas::idle(std::string_view screen) {
+    if (!ahead_) ahead_ = std::make_unique<RasterAhead>();
+    if (screen != planned_screen_) plan_ahead(screen);
+    upload_ready(kUploadMs);
+    pin_planned();
+}
+
+void SdlCanvas::finish_ahead() {
+    if (!ahead_) return;
+    ahead_->wait_idle();
+    upload_ready(-1);
+}
+
+void SdlCanvas::plan_ahead(std::string_view screen) {
+    planned_screen_ = screen;
+    planned_.clear();
+    std::vector<RasterAhead::Job> jobs;
+    for (const AheadArt& a : art_ahead(screen)) {
+        ImageId image = art_.find(std::string(a.name));
+        if (image < 0) continue;
+        const ImageDef& def = art_[image];
+        int frames = def.rotate_step != 0 ? 1 : a.frames > 0 ? std::min(a.frames, def.frames) : def.frames;
+        for (int f = 0; f < frames; ++f) {
+            planned_.push_back(art_key(image, f));
+            if (!images_.count({int(image), f})) jobs.push_back(job(image, f));
+        }
+    }
+    ahead_->plan(std::move(jobs));
+    std::set<std::uint64_t> kept(planned_.begin(), planned_.end());
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (frame_ - it->second.used > kLeftBehind && !kept.count(art_key(it->first.first, it->first.second))) {
+            SDL_DestroyTexture(it->second.texture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// A few finished rasters a frame, so that no frame runs long for them
+// (all of them for a budget below 0).
+void SdlCanvas::upload_ready(double budget_ms) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 budget = Uint64(SDL_GetPerformanceFrequency() * std::max(0.0, budget_ms) / 1000);
+    RasterAhead::Job done;
+    ArtRaster raster;
+    while ((budget_ms < 0 || SDL_GetPerformanceCounter() - start < budget) && ahead_->take_any(done, raster)) {
+        ImageId image = ImageId(done.key >> 32);
+        int file_frame = int(done.key & 0xFFFFFFFFu);
+        auto [pw, ph] = raster_size(art_[image]);
+        auto key = std::make_pair(int(image), file_frame);
+        if (done.pw != pw || done.ph != ph || images_.count(key)) {
+            free_raster(raster);
+            continue;
+        }
+        images_.emplace(key, art_texture(raster, art_[image]));
+    }
+}
+
+// What the next screens need stays, however long it has waited unused.
+void SdlCanvas::pin_planned() {
+    for (std::uint64_t k : planned_) {
+        auto it = images_.find({int(k >> 32), int(k & 0xFFFFFFFFu)});
+        if (it != images_.end()) it->second.used = frame_;
+    }
+}
+
+// Where the trimmed part of art goes, given the whole image's box. A
+// flipped image has it mirrored within the whole. SDL's software renderer
+// copies to whole pixels, cutting the fractions off the box's corner and
+// size apart (and, for a flipped or turned copy, off the design units
+// first): the part is put on the pixels the whole raster's copy would have
+// given it.
+SDL_FRect SdlCanvas::art_box(const Cached& c, double fx, double fy, double fw, double fh, bool flip_x,
+                             bool flip_y, bool turned) const {
+    if (c.kept.x == 0 && c.kept.y == 0 && c.kept.w == c.full_pw && c.kept.h == c.full_ph)
+        return SDL_FRect{float(fx), float(fy), float(fw), float(fh)};
+    const double kx = flip_x ? c.full_w - c.dx - c.w : c.dx;
+    const double ky = flip_y ? c.full_h - c.dy - c.h : c.dy;
+    const double ax = fw / c.full_w, ay = fh / c.full_h;
+    SDL_FRect box{float(fx + kx * ax), float(fy + ky * ay), float(c.w * ax), float(c.h * ay)};
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r_, &sx, &sy);
+    if (!whole_pixels_ || sx <= 0 || sy <= 0) return box;
+    const bool units_first = turned || flip_x || flip_y;
+    auto cut = [&](double v, float scale) {
+        return std::trunc(float(units_first ? std::trunc(v) : v) * scale);
+    };
+    // The design length SDL cuts to `pixels`: a whole number of units for
+    // a flipped or turned copy, else a hair past it.
+    auto length_for = [&](double pixels, float scale) {
+        if (!units_first) return pixels / scale + (pixels < 0 ? -0.01 : 0.01) / scale;
+        double best = std::round(pixels / scale);
+        for (double u = std::floor(pixels / scale) - 1; u <= std::ceil(pixels / scale) + 1; ++u)
+            if (std::trunc(float(u) * scale) == pixels) return u;
+        return best;
+    };
+    auto snap = [&](double whole_at, double whole_size, int full_px, int kept_at, int kept_size, bool flip,
+                    float scale, float& at, float& size) {
+        const double px0 = cut(whole_at, scale), per = cut(whole_size, scale) / full_px;
+        const double from = flip ? full_px - kept_at - kept_size : kept_at;
+        const double first = std::round(from * per), end = std::round((from + kept_size) * per);
+        at = float(length_for(px0 + first, scale));
+        size = float(length_for(end - first, scale));
+    };
+    snap(fx, fw, c.full_pw, c.kept.x, c.kept.w, flip_x, sx, box.x, box.w);
+    snap(fy, fh, c.full_ph, c.kept.y, c.kept.h, flip_y, sy, box.y, box.h);
+    return box;
 }
 
 void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double xscale,
@@ -163,20 +343,35 @@ void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double 
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha <= 0) return;
     if (is_picture(image)) return draw_picture(image, x, y, xscale, yscale, alpha);
+    if (image < 0 || std::size_t(image) >= art_.size()) return;
+    const ImageDef& def = art_[image];
+    const double ax = std::abs(xscale), ay = std::abs(yscale);
+    // The whole image's box; a turned one may reach as far as its diagonal.
+    const double fx = x - ox_ - def.origin_x * ax, fy = y - oy_ - def.origin_y * ay;
+    const double fw = def.w * ax, fh = def.h * ay;
+    const double angle = def.rotate_step * std::clamp(frame, 0, def.frames - 1);
+    const double reach = angle == 0 ? 0 : std::hypot(fw, fh) / 2;
+    if (angle == 0 ? off_screen(fx, fy, fw, fh)
+                   : off_screen(fx + fw / 2 - reach, fy + fh / 2 - reach, 2 * reach, 2 * reach))
+        return;
     Cached* c = image_frame(image, frame);
     if (!c || !c->texture) return;
-    const ImageDef& def = art_[image];
-    double w = c->w * std::abs(xscale), h = c->h * std::abs(yscale);
-    SDL_FRect dst{float(x - ox_ - def.origin_x * std::abs(xscale)),
-                  float(y - oy_ - def.origin_y * std::abs(yscale)), float(w), float(h)};
+    SDL_FRect dst = art_box(*c, fx, fy, fw, fh, xscale < 0, yscale < 0, angle != 0);
+    if (angle == 0 && off_screen(dst.x, dst.y, dst.w, dst.h)) return;
     SDL_SetTextureColorMod(c->texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(c->texture, Uint8(std::lround(alpha * 255)));
+    Uint8 a8 = Uint8(std::lround(alpha * 255));
+    SDL_SetTextureAlphaMod(c->texture, a8);
+    SDL_SetTextureBlendMode(c->texture, c->opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
-    double angle = def.rotate_step * std::clamp(frame, 0, def.frames - 1);
-    if (angle == 0 && flip == 0)
+    if (angle == 0 && flip == 0) {
         SDL_RenderCopyF(r_, c->texture, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(r_, c->texture, nullptr, &dst, angle, nullptr, SDL_RendererFlip(flip));
+    } else {
+        // Turned about the whole image's centre, as the untrimmed one would be.
+        SDL_FPoint centre{float(fx + fw / 2 - dst.x), float(fy + fh / 2 - dst.y)};
+        bool whole = dst.w == float(fw) && dst.h == float(fh);
+        SDL_RenderCopyExF(r_, c->texture, nullptr, &dst, angle, angle == 0 || whole ? nullptr : &centre,
+                          SDL_RendererFlip(flip));
+    }
 }
 
 // A loaded picture has one design unit a pixel and its origin at its corner.
@@ -185,6 +380,7 @@ void SdlCanvas::draw_picture(ImageId handle, double x, double y, double xscale, 
     SDL_Texture* t = pictures_ ? pictures_->picture(handle, w, h) : nullptr;
     if (!t) return;
     SDL_FRect dst{float(x - ox_), float(y - oy_), float(w * std::abs(xscale)), float(h * std::abs(yscale))};
+    if (off_screen(dst.x, dst.y, dst.w, dst.h)) return;
     SDL_SetTextureAlphaMod(t, Uint8(std::lround(alpha * 255)));
     SDL_RenderCopyF(r_, t, nullptr, &dst);
 }
@@ -193,10 +389,15 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color colo
                           double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha <= 0 || x2 <= x1 || y2 <= y1) return;
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, color.r, color.g, color.b, Uint8(std::lround(alpha * 255)));
     SDL_FRect rect{float(x1 - ox_), float(y1 - oy_), float(x2 - x1), float(y2 - y1)};
+    if (off_screen(rect.x, rect.y, rect.w, rect.h)) return;
+    // Blending only for what shows through, and never left on for whoever
+    // fills next (SDL's own default is none).
+    Uint8 a8 = Uint8(std::lround(alpha * 255));
+    SDL_SetRenderDrawBlendMode(r_, a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, color.r, color.g, color.b, a8);
     SDL_RenderFillRectF(r_, &rect);
+    if (a8 != 255) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
 }
 
 SdlCanvas::Cached* SdlCanvas::shape_texture(double w, double h, double radius) {
@@ -212,7 +413,7 @@ SdlCanvas::Cached* SdlCanvas::shape_texture(double w, double h, double radius) {
         Cached c;
         c.w = w;
         c.h = h;
-        c.texture = rasterise_svg(svg, false, std::max(1, int(std::lround(w * scale_))),
+        c.texture = rasterise_svg(svg, std::max(1, int(std::lround(w * scale_))),
                                   std::max(1, int(std::lround(h * scale_))));
         it = shapes_.emplace(key, c).first;
     }
@@ -224,6 +425,7 @@ void SdlCanvas::fill_round_rect(double x1, double y1, double x2, double y2, doub
                                 Color color, double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha <= 0 || x2 <= x1 || y2 <= y1) return;
+    if (off_screen(x1 - ox_, y1 - oy_, x2 - x1, y2 - y1)) return;
     Cached* c = shape_texture(x2 - x1, y2 - y1, radius);
     if (!c || !c->texture) return;
     SDL_SetTextureColorMod(c->texture, color.r, color.g, color.b);
@@ -232,7 +434,7 @@ void SdlCanvas::fill_round_rect(double x1, double y1, double x2, double y2, doub
     SDL_RenderCopyF(r_, c->texture, nullptr, &dst);
 }
 
-SdlCanvas::Cached* SdlCanvas::text_texture(std::string_view text, const TextStyle& st) {
+SdlCanvas::Cached* SdlCanvas::find_text(std::string_view text, const TextStyle& st) {
     key_.clear();
     key_ += char('0' + int(st.font));
     key_ += std::to_string(st.size);
@@ -243,11 +445,13 @@ SdlCanvas::Cached* SdlCanvas::text_texture(std::string_view text, const TextStyl
     key_ += char('0' + int(st.align));
     key_ += text;
     auto it = texts_.find(key_);
-    if (it != texts_.end()) {
-        it->second.used = frame_;
-        return &it->second;
-    }
-    TextLayout layout = layout_text(text, st, fonts_);
+    if (it == texts_.end()) return nullptr;
+    it->second.used = frame_;
+    return &it->second;
+}
+
+// Made under the key find_text last looked for.
+SdlCanvas::Cached* SdlCanvas::make_text(const TextLayout& layout, const TextStyle& st) {
     Cached c;
     c.w = layout.width;
     c.h = layout.height();
@@ -292,13 +496,26 @@ void SdlCanvas::draw_text(double x, double y, std::string_view text, const TextS
                           double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha <= 0 || text.empty()) return;
-    Cached* c = text_texture(text, st);
-    if (!c || !c->texture) return;
     // The sheet carries a pixel of margin; the text box is the sheet less it.
+    auto place = [&](double box_w, double box_h) {
+        double left = st.align == Align::Left ? x : st.align == Align::Center ? x - box_w / 2 : x - box_w;
+        return std::make_pair(left, st.middle ? y - box_h / 2 : y);
+    };
+    Cached* c = find_text(text, st);
+    if (!c) {
+        // Text off screen is not even rasterised; the sheet can come out a
+        // few pixels wider than the layout, hence the slack.
+        TextLayout layout = layout_text(text, st, fonts_);
+        auto [left, top] = place(layout.width, layout.height());
+        const double slack = 8;
+        if (off_screen(left - ox_ - slack, top - oy_ - slack, layout.width + 2 * slack, layout.height() + 2 * slack))
+            return;
+        c = make_text(layout, st);
+    }
+    if (!c || !c->texture) return;
     double w = c->w, h = c->h;
-    double box_w = w - 2 / scale_, box_h = h - 2 / scale_;
-    double left = st.align == Align::Left ? x : st.align == Align::Center ? x - box_w / 2 : x - box_w;
-    double top = st.middle ? y - box_h / 2 : y;
+    auto [left, top] = place(w - 2 / scale_, h - 2 / scale_);
+    if (off_screen(left - ox_, top - oy_, w, h)) return;
     SDL_SetTextureColorMod(c->texture, st.color.r, st.color.g, st.color.b);
     SDL_SetTextureAlphaMod(c->texture, Uint8(std::lround(alpha * 255)));
     SDL_FRect dst{float(left - ox_), float(top - oy_), float(w), float(h)};

@@ -1,20 +1,24 @@
 // Drawing through an SDL_Renderer: the desktop window, or an offscreen surface
 // for screenshots. Every image frame and every text is rasterised once and
-// kept as a texture until it has gone unused for a while.
+// kept as a texture until it has gone unused for a while; art is trimmed to
+// the pixels it covers, and in a window it is rasterised ahead, off the frame
+// thread, for the screens a player can go to next. Nothing wholly outside the
+// design space is drawn.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/art.h"
-#include "platform/content_paths.h"
 #include "platform/canvas.h"
+#include "platform/content_paths.h"
+#include "platform/sdl/art_raster.h"
 #include "platform/text_layout.h"
 
 namespace quorl {
@@ -56,6 +60,15 @@ public:
 
     // Call once per frame: drives the eviction of unused textures.
     void begin_frame();
+    // Call once per frame after the present, with the active screen's name:
+    // rasterises ahead the art of the screens it leads to, and turns a few
+    // finished rasters into textures.
+    void idle(std::string_view screen);
+    // Starts rasterising ahead for the screen the game opens on, while the
+    // rest of the program starts.
+    void start(std::string_view screen) { idle(screen); }
+    // Waits for everything planned ahead and takes it all in (for tests).
+    void finish_ahead();
     // Re-rasterises at a new output scale (after a window resize).
     void set_scale(double scale);
     // Where pictures loaded from links come from; without one, none is drawn.
@@ -77,12 +90,28 @@ private:
         SDL_Texture* texture = nullptr;
         double w = 0, h = 0;  // design units
         std::uint64_t used = 0;
+        // Art only: where the trimmed texture lies in the whole image, and
+        // whether it can be drawn without blending.
+        double dx = 0, dy = 0, full_w = 0, full_h = 0;
+        SDL_Rect kept{0, 0, 0, 0};  // the same in the whole raster's pixels,
+        int full_pw = 0, full_ph = 0;  // of this size
+        bool opaque = false;
     };
+    SDL_FRect art_box(const Cached& c, double fx, double fy, double fw, double fh, bool flip_x,
+                      bool flip_y, bool turned) const;
     Cached* image_frame(ImageId image, int frame);
+    std::pair<int, int> raster_size(const ImageDef& def) const;
+    Cached art_texture(ArtRaster& raster, const ImageDef& def);
+    void plan_ahead(std::string_view screen);
+    void hurry_strip(ImageId image);
+    RasterAhead::Job job(ImageId image, int file_frame) const;
+    void upload_ready(double budget_ms);
+    void pin_planned();
     void draw_picture(ImageId handle, double x, double y, double xscale, double yscale, double alpha);
-    Cached* text_texture(std::string_view text, const TextStyle& style);
+    Cached* find_text(std::string_view text, const TextStyle& style);
+    Cached* make_text(const TextLayout& layout, const TextStyle& style);
     Cached* shape_texture(double w, double h, double radius);
-    SDL_Texture* rasterise_svg(const std::string& svg_or_path, bool is_path, int pw, int ph);
+    SDL_Texture* rasterise_svg(const std::string& svg, int pw, int ph);
     void evict();
     void clear_all();
 
@@ -91,6 +120,7 @@ private:
     const ContentPaths& content_;
     SdlFonts& fonts_;
     double scale_;
+    bool whole_pixels_ = false;
     double ox_ = 0, oy_ = 0;
     std::uint64_t frame_ = 0;
     std::map<std::pair<int, int>, Cached> images_;
@@ -98,6 +128,10 @@ private:
     std::map<std::tuple<int, int, int>, Cached> shapes_;
     std::string key_;
     PictureSource* pictures_ = nullptr;
+    // Started by the first idle(): screenshots and tests rasterise as they draw.
+    std::unique_ptr<RasterAhead> ahead_;
+    std::string planned_screen_;
+    std::vector<std::uint64_t> planned_;
 };
 
 }  // namespace quorl
