@@ -449,10 +449,13 @@ private:
         // Equal when not drawn: either way the list is now the one on screen.
         std::swap(frame_, shown_);
         shown_cards_at_ = cards_at;
-        if (!draw) return false;
-        paint(shown_, cards_at);
-        SDL_RenderPresent(renderer_);
+        if (draw) {
+            paint(shown_, cards_at);
+            SDL_RenderPresent(renderer_);
+        }
+        // Still frames are the best time to make the next screens' art.
         canvas_->idle(screen_name(game_->screen()));
+        if (!draw) return false;
         if (!first_presented_) {
             first_presented_ = true;
             if (std::getenv("QUORL_REPORT_FIRST_FRAME")) std::printf("FIRST_FRAME\n"), std::fflush(stdout);
