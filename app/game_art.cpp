@@ -58,6 +58,7 @@ Built build() {
     i.category_medals = strip("category_medals", "art/category_medals_%d.svg", 5, 76, 86, -552, -22);
     i.category_play = strip("category_play", "art/category_play_%d.svg", 2, 768, 170);
     i.category_unlock = strip("category_unlock", "art/category_unlock_%d.svg", 2, 768, 170);
+    i.list_footer = one("list_footer", "art/list_footer.svg", 768, 80);
     i.diff_choice = strip("diff_choice", "art/diff_choice_%d.svg", 2, 780, 130);
     i.btn_start = strip("btn_start", "art/btn_start_%d.svg", 2, 400, 120);
     i.rate_panel = one("rate_panel", "art/rate_panel.svg", 600, 460);

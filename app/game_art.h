@@ -16,6 +16,7 @@ struct ArtIds {
     ImageId ef_correct, ef_correct2, ef_wrong, timesup;
     ImageId medals[5], big_star;
     ImageId category_row, category_icons, category_medals, category_play, category_unlock;
+    ImageId list_footer;
     ImageId diff_choice, btn_start, rate_panel;
     ImageId notice_shade, notice_card;
     ImageId logo_small, form_field, form_selector, button_plain, card_signs;

@@ -28,7 +28,7 @@ constexpr double kFollow = 0.25;
 // Design units one notch of a mouse wheel moves the anchor.
 constexpr double kWheelStep = 48;
 // A row the keyboard's focus goes to is scrolled clear of the top bar and the
-// screen's bottom edge, with room for its ring.
+// band under the list, with room for its ring.
 constexpr double kTopBar = 96, kRingRoom = 16;
 
 }  // namespace
@@ -133,7 +133,7 @@ void CategoryFun::show(const Entity& control) {
     if (high <= low || range <= 0) return;
     double s = scroll_target();
     s = std::min(s, control.y - kTopBar - kRingRoom);
-    s = std::max(s, control.y + control.height() - 1280 + kRingRoom);
+    s = std::max(s, control.y + control.height() - kListFooterTop + kRingRoom);
     s = std::clamp(s, 0.0, range);
     y = high - s / range * (high - low);
 }
@@ -255,11 +255,24 @@ void CategoryUnlock::act() {
     if (auto* list = game().first<CategoryFun>()) list->invite();
 }
 
+ListFooter::ListFooter() : Entity(kKind, art_ids().list_footer) { depth = 10; }
+
+void ListFooter::draw_screen(Canvas& c) {
+    // Its bounds follow the scroll origin, as the top bar's do, so that it
+    // shields the rows under it from touches.
+    y = game().scroll_y + ystart;
+    c.draw_image(image, 0, xstart, ystart);
+    const double stars = gs().stars;
+    c.draw_text(32, ystart + 45, "Your stars: " + number_text(stars),
+                {Font::Bold, 26, rgb(0x87ACBA), Align::Left, true});
+}
+
 void register_category_kinds() {
     Game::register_kind<CategoryFun>();
     Game::register_kind<Category>();
     Game::register_kind<CategoryPlay>();
     Game::register_kind<CategoryUnlock>();
+    Game::register_kind<ListFooter>();
 }
 
 }  // namespace quorl

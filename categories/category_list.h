@@ -102,6 +102,19 @@ protected:
     void act() override;
 };
 
+// The band under the list, where the banner ad sits: rows pass under it as
+// they pass under the top bar, so the banner never covers one of their
+// buttons. It shows the player's stars, which open the locked rows.
+inline constexpr double kListFooterTop = 1200;  // its shadow; the band from 1210
+
+class ListFooter final : public Entity {
+public:
+    static constexpr Kind kKind = Kind::ListFooter;
+    ListFooter();
+    bool screen_layer() const override { return true; }
+    void draw_screen(Canvas& c) override;
+};
+
 void register_category_kinds();
 
 }  // namespace quorl

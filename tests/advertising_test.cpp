@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "app/save_file.h"
+#include "categories/category_list.h"
 #include "quiz/results.h"
 #include "services/advertising.h"
 #include "tests/quiz_world.h"
+#include "ui/controls.h"
 #include "ui/topbar.h"
 
 namespace quorl::test {
@@ -416,6 +418,65 @@ TEST(AdFlow, TheRunIsSavedBeforeTheAd) {
         EXPECT_TRUE(w.game.exists(Kind::BigStar));
         EXPECT_EQ(w.game.first<FunResults>()->tier, 5);
     }
+}
+
+// The banner sits in the window's bottom-right corner: at the default 3:5
+// window, design x 320 to 768 and y 1210 to 1280. On no screen may a control
+// lie there, whatever the player's stars; the list's rows pass under the band
+// at its foot instead, which takes the touch as the top bar does.
+TEST(BannerCorner, HoldsNoControlOnAnyScreen) {
+    const Screen screens[] = {Screen::Mode,       Screen::Main,    Screen::Instructions, Screen::About,
+                              Screen::Categories, Screen::Difficulty, Screen::Quiz,      Screen::Results,
+                              Screen::Rate,       Screen::Profile, Screen::Ad};
+    for (Screen s : screens) {
+        for (double online : {0.0, 1.0}) {
+            SCOPED_TRACE(std::string(screen_name(s)) + (online == 1 ? " online" : " as a guest"));
+            QuizWorld w;
+            w.game.state.online = online;
+            w.game.state.mode = online == 1 ? 2 : 1;
+            w.game.state.stars = 50;
+            w.enter(s);
+            w.frames(60);
+            for (double x = 322; x < 768; x += 16)
+                for (double y = 1212; y < 1280; y += 8) {
+                    InputFrame at;
+                    at.x = x, at.y = y;
+                    w.frame(at);
+                    Entity* owner = touch_owner(w.game);
+                    EXPECT_TRUE(!owner || owner->kind == Kind::ListFooter)
+                        << kind_name(owner->kind) << " at " << x << ", " << y;
+                }
+        }
+    }
+}
+
+TEST(BannerCorner, TheListsFootShieldsItsLastRowUntilItIsScrolledIntoView) {
+    QuizWorld w;
+    w.game.state.stars = 50;
+    w.enter(Screen::Categories);
+    w.frames(30);
+    // Fashion, the last row, lies under the band at the list's top.
+    w.press(690, 1257);
+    w.frames(2);
+    w.release(690, 1257);
+    w.frames(2);
+    EXPECT_EQ(w.game.screen(), Screen::Categories);
+    InputFrame wheel;
+    wheel.wheel = -10;
+    w.frame(wheel);
+    w.frames(60);
+    Entity* fashion = nullptr;
+    for (Entity* e : w.game.live())
+        if (e->kind == Kind::CategoryPlay && static_cast<CategoryPlay*>(e)->Quiz == "Fashion") fashion = e;
+    ASSERT_NE(fashion, nullptr);
+    double on_screen = fashion->y - w.game.scroll_y + 85;
+    ASSERT_LT(on_screen, 1200);
+    w.press(690, on_screen);
+    w.frames(2);
+    w.release(690, on_screen);
+    w.frames(2);
+    EXPECT_EQ(w.game.screen(), Screen::Difficulty);
+    EXPECT_EQ(w.game.state.quiz, "Fashion");
 }
 
 }  // namespace

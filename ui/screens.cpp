@@ -1,5 +1,6 @@
 // What each screen places when it is entered, in placement order.
 #include "app/game.h"
+#include "categories/category_list.h"
 #include "ui/navigation.h"
 
 namespace quorl {
@@ -84,7 +85,7 @@ void place_screen(Game& g, Screen s) {
             return;
         case Screen::Categories:
             // The controller's place is the scroll anchor: here, the list's top.
-            place(g, {{Kind::CategoryFun, 0, 776}});
+            place(g, {{Kind::CategoryFun, 0, 776}, {Kind::ListFooter, 0, kListFooterTop}});
             place_frame(g, s, true);
             return;
         case Screen::Difficulty:

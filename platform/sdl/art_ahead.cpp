@@ -16,7 +16,7 @@ const Names kMode = {"topbar", "menu_button", "mode_welcome", "button_large", "l
 const Names kMain = {"topbar", "menu_button", "logo_big", "social_tab", "player_stop", "player_switch",
                      "player_play", "button_large"};
 const Names kCategories = {"topbar", "back_arrow", "category_row", "category_icons", "category_play",
-                           "category_unlock", "category_medals"};
+                           "category_unlock", "category_medals", "list_footer"};
 const Names kDifficulty = {"topbar", "back_arrow", "diff_choice", "btn_start"};
 const Names kQuiz = {"answer_button", "pips", "clock_face", "clock_hand", "ef_correct", "ef_correct2", "ef_wrong"};
 // Which medal a run earns is known only at its end: the first frame of each.
