@@ -6,6 +6,7 @@
 #include "app/game_art.h"
 #include "app/number_text.h"
 #include "quiz/results.h"
+#include "ui/controls.h"
 #include "services/share_links.h"
 #include "services/usage.h"
 
@@ -80,7 +81,7 @@ void Shade::on_release() {
     close_share_overlay(game());
 }
 
-void Shade::draw_world(Canvas& c) { draw_self(c); }
+void Shade::draw_world(Canvas& c) { draw_veil(c, x, y); }
 
 ShadeSocial::ShadeSocial() : Entity(kKind, art_ids().share_card) { depth = kCardDepth; }
 

@@ -13,7 +13,9 @@
 #include <memory>
 
 #include "app/game_art.h"
+#include "app/screens.h"
 #include "platform/content_paths.h"
+#include "platform/sdl/art_ahead.h"
 #include "platform/sdl/sdl_canvas.h"
 
 namespace quorl::test {
@@ -382,6 +384,17 @@ TEST(Canvas, PicturesFromLinksNeverReachTheArt) {
     far.set_pictures(&other);
     far.draw_image(kFirstPictureId, 0, 768, 100, 1, 1, kWhite, 1);
     EXPECT_EQ(changed(off), 0);
+}
+
+// The art made ahead is named by hand, screen by screen: a name the
+// catalogue does not know would be passed over without a word.
+TEST(Canvas, EveryArtMadeAheadIsInTheCatalogue) {
+    for (int s = int(Screen::Splash); s <= int(Screen::Profile); ++s) {
+        std::string_view screen = screen_name(Screen(s));
+        for (const AheadArt& a : art_ahead(screen))
+            EXPECT_GE(game_art().find(std::string(a.name)), 0) << screen << ": " << a.name;
+    }
+    EXPECT_FALSE(art_ahead("Quiz").empty());
 }
 
 }  // namespace

@@ -99,4 +99,6 @@ void MenuEntry::dump_fields(Json& out) const {
     out["click"] = click;
 }
 
+void draw_veil(Canvas& c, double x, double y) { c.fill_rect(x, y, x + 768, y + 1280, rgb(0x23414F), 0.55); }
+
 }  // namespace quorl

@@ -37,6 +37,10 @@ enum class LabelStyle { None, Large, Small };
 // Draws a control's label in one of the shared styles.
 void draw_label(Canvas& c, const Entity& control, const std::string& text, LabelStyle style);
 
+// The dimmed veil over the whole screen behind a card, from (x, y): a
+// filled rectangle, so that no screen-sized texture is kept for it.
+void draw_veil(Canvas& c, double x, double y);
+
 class PlainButton : public Entity {
 public:
     PlainButton(Kind kind, ImageId image, std::string label, LabelStyle style);

@@ -64,7 +64,7 @@ void SaveNotice::on_back() {
 
 void SaveNotice::draw_screen(Canvas& c) {
     const ArtIds& art = art_ids();
-    c.draw_image(image, 0, 0, 0);
+    draw_veil(c, 0, 0);
     c.draw_image(art.notice_card, 0, kCardX, kCardY);
     c.draw_text(384, kCardY + 196, kTitle, {Font::Bold, 38, rgb(0x0099CC), Align::Center, true});
     c.draw_text(384, kCardY + 246, kBody, {Font::Regular, 28, rgb(0x808080), Align::Center, false, 500, 40});

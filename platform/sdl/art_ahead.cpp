@@ -23,6 +23,8 @@ const Names kQuiz = {"answer_button", "pips", "clock_face", "clock_hand", "ef_co
 const Names kResults = {"button_large", "button_small", {"medal_1", 1}, {"medal_2", 1}, {"medal_3", 1},
                         {"medal_4", 1}, {"medal_5", 1}};
 const Names kInfo = {"back_arrow", "info_icons"};
+const Names kAd = {"ad_waiting", "ad_close"};
+const Names kRate = {"topbar", "back_arrow", "logo_big", "rate_panel", "button_small"};
 
 Names join(std::initializer_list<const Names*> parts) {
     Names all;
@@ -44,8 +46,10 @@ const std::vector<AheadArt>& art_ahead(std::string_view screen) {
         {"About", join({&kInfo, &kMain})},
         {"Categories", join({&kCategories, &kDifficulty, &kMain})},
         {"Difficulty", join({&kDifficulty, &kQuiz, &kCategories})},
-        {"Quiz", join({&kQuiz, &kResults})},
-        {"Results", join({&kResults, &kCategories, &kDifficulty})},
+        {"Quiz", join({&kQuiz, &kResults, &kAd})},
+        {"Results", join({&kResults, &kRate, &kCategories, &kDifficulty})},
+        {"Ad", join({&kAd, &kResults, &kRate})},
+        {"Rate", join({&kRate, &kCategories, &kResults})},
     };
     static const Names none;
     auto it = plans.find(screen);
