@@ -99,7 +99,17 @@ ArtRaster rasterise_art(const std::string& path, int pw, int ph, bool trim) {
     return trim_raster(s, trim);
 }
 
-RasterAhead::RasterAhead() : worker_([this] { run(); }) {}
+// The page's build runs without threads: there nothing is made ahead, and
+// art is rasterised when it is first drawn.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWorker = false;
+#else
+constexpr bool kWorker = true;
+#endif
+
+RasterAhead::RasterAhead() {
+    if (kWorker) worker_ = std::thread([this] { run(); });
+}
 
 RasterAhead::~RasterAhead() {
     {
@@ -108,7 +118,7 @@ RasterAhead::~RasterAhead() {
         todo_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
     clear_done();
 }
 
@@ -118,6 +128,7 @@ void RasterAhead::clear_done() {
 }
 
 void RasterAhead::plan(std::vector<Job> jobs) {
+    if (!kWorker) return;
     {
         std::lock_guard lock(mutex_);
         todo_.clear();
@@ -128,6 +139,7 @@ void RasterAhead::plan(std::vector<Job> jobs) {
 }
 
 void RasterAhead::hurry(std::vector<Job> jobs) {
+    if (!kWorker) return;
     {
         std::lock_guard lock(mutex_);
         std::vector<Job> first;
