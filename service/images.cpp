@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::size_t kCacheMax = 1024;
 
+// cairo's image surfaces, pango layouts and librsvg are drawn one picture at
+// a time, whichever kind.
+std::mutex g_drawing;
+
 struct Rgb {
     double r, g, b;
 };
@@ -103,13 +107,25 @@ std::string first_chars(const std::string& text, std::size_t n) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 std::string svg_to_png(const std::string& svg, int w, int h) {
+    std::lock_guard lock(g_drawing);
     Canvas c(w, h);
     draw_svg(c.cr(), svg, w, h);
     return c.png();
 }
 
-Pictures::Pictures(const std::string& art_dir) : card_svg_(read_file(art_dir + "/share_card.svg")) {
-    icon_ = std::make_shared<const std::string>(svg_to_png(read_file(art_dir + "/icon.svg"), 256, 256));
+Png LazyPng::get() {
+    std::lock_guard lock(mutex_);
+    if (!png_) {
+        png_ = std::make_shared<const std::string>(svg_to_png(svg_, w_, h_));
+        // The source is not needed again.
+        std::string().swap(svg_);
+    }
+    return png_;
+}
+
+Pictures::Pictures(const std::string& art_dir, bool draw_now)
+    : card_svg_(read_file(art_dir + "/share_card.svg")), icon_(read_file(art_dir + "/icon.svg"), 256, 256) {
+    if (draw_now) icon_.get();
 }
 
 Pictures::~Pictures() = default;
@@ -129,7 +145,7 @@ Png Pictures::cached(std::map<std::string, Png>& cache, const std::string& key,
     }
     Png png;
     {
-        std::lock_guard lock(draw_mutex_);
+        std::lock_guard lock(g_drawing);
         png = std::make_shared<const std::string>((this->*draw)(key));
     }
     std::lock_guard lock(cache_mutex_);

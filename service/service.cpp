@@ -31,8 +31,8 @@ std::string default_data_folder(const std::string& sub) {
 Service::Service(const Options& o)
     : options_(o),
       store_(open_store(o.database_url, o.data_dir)),
-      pictures_(default_data_folder("art")),
-      ads_(or_default(o.ads_dir, "ads")) {}
+      pictures_(default_data_folder("art"), !o.quick_start),
+      ads_(or_default(o.ads_dir, "ads"), !o.quick_start) {}
 
 std::shared_ptr<const std::string> Service::entries_json(const std::string& board, long first, long last) {
     PagePtr page = store_->entries(board, first, last);

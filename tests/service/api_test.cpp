@@ -3,11 +3,15 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "service/embedded.h"
@@ -299,6 +303,64 @@ TEST_F(ApiTest, TheWebBuildIsServedWithItsTypes) {
     EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "http://localhost:9000");
     auto other = client_->Get("/api/v1/events/summary", {{"Origin", "http://evil.example"}});
     EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+}
+
+// The game's own service listens before it has opened its store: a request
+// that comes meanwhile waits and is answered, and one whose store cannot open
+// turns clients away instead of leaving them hanging.
+TEST(QuickStart, ARequestSentWhileTheServiceOpensIsAnsweredOnceOpen) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(QUORL_TEST_SOURCE) / ".." / ".." / "service" / "data" / "ads";
+    const std::string ads = quorl::testing::scratch_dir("quorl-ads-held");
+    for (const auto& f : fs::directory_iterator(shipped))
+        if (f.path().extension() == ".svg") fs::copy_file(f.path(), fs::path(ads) / f.path().filename());
+    // The opening reads ads.json, a FIFO here: it waits until the test writes it.
+    ASSERT_EQ(::mkfifo((ads + "/ads.json").c_str(), 0600), 0);
+    std::ostringstream listing;
+    listing << std::ifstream(shipped / "ads.json").rdbuf();
+
+    Options o;
+    o.data_dir = quorl::testing::scratch_dir("quorl-held");
+    o.ads_dir = ads;
+    std::string error;
+    auto service = Embedded::start(o, &error);
+    ASSERT_TRUE(service) << error;
+    auto answer = std::async(std::launch::async, [port = service->port()] {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(std::chrono::seconds(15));
+        auto r = c.Get("/brolt/get.php");
+        return r ? std::to_string(r->status) + " " + r->body : "no answer";
+    });
+    const bool early = answer.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+    std::ofstream(ads + "/ads.json") << listing.str();  // lets the opening go on
+    EXPECT_FALSE(early) << "answered before the service had its ads";
+    // The day's house ad leads to a page on this host.
+    EXPECT_EQ(answer.get().rfind("200 127.0.0.1:" + std::to_string(service->port()) + "/about/", 0), 0u);
+    EXPECT_EQ(httplib::Client("127.0.0.1", service->port()).Get("/brolt/ads/ad.png")->status, 200);
+}
+
+TEST(QuickStart, AServiceWhoseStoreCannotOpenRefusesConnections) {
+    Options o;
+    o.data_dir = quorl::testing::scratch_dir("quorl-taken");
+    o.quick_start = false;
+    std::string error;
+    auto owner = Embedded::start(o, &error);
+    ASSERT_TRUE(owner) << error;
+    o.quick_start = true;  // the same SQLite file, already owned
+    auto second = Embedded::start(o, &error);
+    ASSERT_TRUE(second) << error;
+    httplib::Client c("127.0.0.1", second->port());
+    c.set_connection_timeout(std::chrono::seconds(4));
+    c.set_read_timeout(std::chrono::seconds(15));
+    const auto t0 = Clock::now();
+    auto first = c.Get("/brolt/get.php");
+    EXPECT_FALSE(first) << first->status;
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(4)) << "a request waited on a service that will never open";
+    auto later = c.Get("/brolt/get.php");
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error(), httplib::Error::Connection);
+    // The owner is untouched.
+    EXPECT_EQ(httplib::Client("127.0.0.1", owner->port()).Get("/brolt/get.php")->status, 200);
 }
 
 }  // namespace
