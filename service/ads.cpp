@@ -24,7 +24,8 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-std::vector<Ad> load_list(const std::string& dir, const nlohmann::json& list, int w, int h, bool draw_now) {
+std::vector<Ad> load_list(const std::string& dir, const nlohmann::json& list, int w, int h, bool draw_now,
+                          const std::string& drawn_dir) {
     std::vector<Ad> out;
     for (const auto& item : list) {
         std::string image = item.at("image").get<std::string>();
@@ -32,7 +33,7 @@ std::vector<Ad> load_list(const std::string& dir, const nlohmann::json& list, in
         if (image.find('/') != std::string::npos || image.rfind(".svg") != image.size() - 4)
             throw std::runtime_error("an ad image is a .svg file of the ads folder: " + image);
         Ad ad;
-        ad.picture = std::make_shared<LazyPng>(read_file(dir + "/" + image), w, h);
+        ad.picture = std::make_shared<LazyPng>(read_file(dir + "/" + image), w, h, drawn_dir);
         if (draw_now) ad.picture->get();
         ad.target = item.at("target").get<std::string>();
         out.push_back(std::move(ad));
@@ -43,12 +44,12 @@ std::vector<Ad> load_list(const std::string& dir, const nlohmann::json& list, in
 
 }  // namespace
 
-Ads::Ads(const std::string& dir, bool draw_now) {
+Ads::Ads(const std::string& dir, bool draw_now, const std::string& drawn_dir) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(read_file(dir + "/ads.json"));
-        house_ = load_list(dir, j.at("house"), kHouseW, kHouseH, draw_now);
-        banners_ = load_list(dir, j.at("banners"), kBannerW, kBannerH, draw_now);
+        house_ = load_list(dir, j.at("house"), kHouseW, kHouseH, draw_now, drawn_dir);
+        banners_ = load_list(dir, j.at("banners"), kBannerW, kBannerH, draw_now, drawn_dir);
         for (const auto& [slug, page] : j.at("about").items())
             about_[slug] = {page.at("title").get<std::string>(), page.at("text").get<std::string>()};
     } catch (const nlohmann::json::exception& e) {

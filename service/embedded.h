@@ -24,7 +24,8 @@ struct Options {
     int request_deadline_ms = 10000;  // first byte of a request to the end of its answer
     // The game's start: listen at once and open the store on the service's
     // own thread (a request that comes meanwhile waits for it), and draw the
-    // ads and the icon when first asked for. Off, as the standalone service
+    // ads and the icon when first asked for, keeping the drawings in
+    // data_dir/drawn for the next start. Off, as the standalone service
     // runs, everything is opened and drawn before the port is bound, so that
     // a broken store or ad stops the program at once.
     bool quick_start = true;

@@ -4,6 +4,9 @@
 #include <librsvg/rsvg.h>
 #include <pango/pangocairo.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -115,16 +118,37 @@ std::string svg_to_png(const std::string& svg, int w, int h) {
 
 Png LazyPng::get() {
     std::lock_guard lock(mutex_);
+    if (png_) return png_;
+    std::string path;
+    if (!drawn_dir_.empty()) {
+        path = drawn_dir_ + "/" + sha256_hex(svg_ + "\n" + std::to_string(w_) + "x" + std::to_string(h_)) + ".png";
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream kept;
+        if (in) kept << in.rdbuf();
+        // Anything but a whole PNG (a write cut short) is drawn again.
+        const std::string& k = kept.str();
+        if (k.size() > 16 && k.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && k.find("IEND") == k.size() - 8)
+            png_ = std::make_shared<const std::string>(k);
+    }
     if (!png_) {
         png_ = std::make_shared<const std::string>(svg_to_png(svg_, w_, h_));
-        // The source is not needed again.
-        std::string().swap(svg_);
+        if (!path.empty()) {
+            // Best effort: written beside and renamed, so never seen half made.
+            std::error_code ec;
+            std::filesystem::create_directories(drawn_dir_, ec);
+            const std::string part = path + "." + std::to_string(::getpid()) + ".part";
+            std::ofstream(part, std::ios::binary) << *png_;
+            std::filesystem::rename(part, path, ec);
+            if (ec) std::filesystem::remove(part, ec);
+        }
     }
+    // The source is not needed again.
+    std::string().swap(svg_);
     return png_;
 }
 
-Pictures::Pictures(const std::string& art_dir, bool draw_now)
-    : card_svg_(read_file(art_dir + "/share_card.svg")), icon_(read_file(art_dir + "/icon.svg"), 256, 256) {
+Pictures::Pictures(const std::string& art_dir, bool draw_now, const std::string& drawn_dir)
+    : card_svg_(read_file(art_dir + "/share_card.svg")), icon_(read_file(art_dir + "/icon.svg"), 256, 256, drawn_dir) {
     if (draw_now) icon_.get();
 }
 

@@ -15,11 +15,14 @@ using Png = std::shared_ptr<const std::string>;
 // An SVG document drawn at w x h, as PNG bytes. Throws std::runtime_error.
 std::string svg_to_png(const std::string& svg, int w, int h);
 
-// An SVG document to be drawn at w x h once, on the first get() (or at once
-// with draw_now()), then kept. Safe to share between threads.
+// An SVG document drawn at w x h once, on the first get(), then kept. With a
+// folder given, the drawing is kept there too, named by a digest of the SVG
+// and the size, so that a later start reads it back instead of loading the
+// SVG renderer and its fonts at all. Safe to share between threads.
 class LazyPng {
 public:
-    LazyPng(std::string svg, int w, int h) : svg_(std::move(svg)), w_(w), h_(h) {}
+    LazyPng(std::string svg, int w, int h, std::string drawn_dir = "")
+        : svg_(std::move(svg)), w_(w), h_(h), drawn_dir_(std::move(drawn_dir)) {}
     // Throws std::runtime_error when the SVG cannot be drawn (then again on
     // the next call).
     Png get();
@@ -28,6 +31,7 @@ private:
     std::mutex mutex_;
     std::string svg_;
     int w_, h_;
+    std::string drawn_dir_;
     Png png_;
 };
 
@@ -36,8 +40,9 @@ inline constexpr std::size_t kShareTextMax = 200;  // characters drawn on a card
 class Pictures {
 public:
     // art_dir holds share_card.svg and icon.svg. Throws when they are missing
-    // (or, with draw_now, when the icon cannot be drawn).
-    Pictures(const std::string& art_dir, bool draw_now);
+    // (or, with draw_now, when the icon cannot be drawn). drawn_dir: as for
+    // LazyPng.
+    Pictures(const std::string& art_dir, bool draw_now, const std::string& drawn_dir = "");
     ~Pictures();
     // 128 x 128, the same for the same id every time.
     Png avatar(const std::string& player_id);

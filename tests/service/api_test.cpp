@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "service/embedded.h"
+#include "service/images.h"
 #include "tests/service/scratch.h"
 
 namespace quorl::service {
@@ -361,6 +362,42 @@ TEST(QuickStart, AServiceWhoseStoreCannotOpenRefusesConnections) {
     EXPECT_EQ(later.error(), httplib::Error::Connection);
     // The owner is untouched.
     EXPECT_EQ(httplib::Client("127.0.0.1", owner->port()).Get("/brolt/get.php")->status, 200);
+}
+
+// The game's service keeps what it draws in its data folder; a later start
+// reads it back, and anything damaged there is drawn again.
+TEST(DrawnPictures, AreKeptReadBackAndDrawnAgainWhenDamaged) {
+    namespace fs = std::filesystem;
+    auto svg = [](const char* fill) {
+        return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'><rect width='40' height='30' fill='") +
+               fill + "'/></svg>";
+    };
+    auto read = [](const fs::path& p) {
+        std::ostringstream s;
+        s << std::ifstream(p, std::ios::binary).rdbuf();
+        return s.str();
+    };
+    const std::string dir = quorl::testing::scratch_dir("quorl-drawn") + "/drawn";
+    const std::string drawn = *LazyPng(svg("#0099CC"), 40, 30, dir).get();
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    const fs::path kept = fs::directory_iterator(dir)->path();
+    EXPECT_EQ(read(kept), drawn);
+
+    // Read back, not drawn: a different picture put in its place comes back.
+    const std::string other = svg_to_png(svg("#F5B400"), 40, 30);
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << other;
+    EXPECT_EQ(*LazyPng(svg("#0099CC"), 40, 30, dir).get(), other);
+
+    // A write cut short, or not a PNG at all, is drawn again and kept whole.
+    for (const std::string& damaged : {drawn.substr(0, drawn.size() / 2), std::string("not a picture")}) {
+        std::ofstream(kept, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(*LazyPng(svg("#0099CC"), 40, 30, dir).get(), drawn);
+        EXPECT_EQ(read(kept), drawn);
+    }
+    // Another size or another document is another drawing.
+    LazyPng(svg("#0099CC"), 80, 60, dir).get();
+    LazyPng(svg("#669900"), 40, 30, dir).get();
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 }  // namespace
