@@ -26,9 +26,11 @@ struct AboutPage {
 class Ads {
 public:
     // Reads the whole folder, and draws every ad too with draw_now (else each
-    // is drawn when first asked for, and kept in drawn_dir as LazyPng does);
-    // throws std::runtime_error.
-    Ads(const std::string& dir, bool draw_now, const std::string& drawn_dir = "");
+    // is drawn when first asked for, or read from the DrawnDirs as LazyPng
+    // does); throws std::runtime_error.
+    Ads(const std::string& dir, bool draw_now, const DrawnDirs& dirs = {});
+    // Every ad, house ads first, for drawing them all ahead.
+    std::vector<const Ad*> all() const;
     // The house ad of the day: its image and its target agree all day.
     const Ad& house(Seconds now) const;
     // The banner of a unit: each unit starts at its own banner and moves on

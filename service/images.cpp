@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -116,26 +117,39 @@ std::string svg_to_png(const std::string& svg, int w, int h) {
     return c.png();
 }
 
+namespace {
+
+// A whole PNG file's bytes, or nothing (a write cut short, not a PNG).
+std::optional<std::string> read_png(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::string k = s.str();
+    if (k.size() > 16 && k.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && k.find("IEND") == k.size() - 8) return k;
+    return std::nullopt;
+}
+
+}  // namespace
+
 Png LazyPng::get() {
     std::lock_guard lock(mutex_);
     if (png_) return png_;
-    std::string path;
-    if (!drawn_dir_.empty()) {
-        path = drawn_dir_ + "/" + sha256_hex(svg_ + "\n" + std::to_string(w_) + "x" + std::to_string(h_)) + ".png";
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream kept;
-        if (in) kept << in.rdbuf();
-        // Anything but a whole PNG (a write cut short) is drawn again.
-        const std::string& k = kept.str();
-        if (k.size() > 16 && k.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && k.find("IEND") == k.size() - 8)
-            png_ = std::make_shared<const std::string>(k);
+    const std::string name = sha256_hex(svg_ + "\n" + std::to_string(w_) + "x" + std::to_string(h_)) + ".png";
+    for (const std::string* dir : {&dirs_.shipped, &dirs_.kept}) {
+        if (dir->empty()) continue;
+        if (auto k = read_png(*dir + "/" + name)) {
+            png_ = std::make_shared<const std::string>(std::move(*k));
+            break;
+        }
     }
     if (!png_) {
         png_ = std::make_shared<const std::string>(svg_to_png(svg_, w_, h_));
-        if (!path.empty()) {
+        if (!dirs_.kept.empty()) {
             // Best effort: written beside and renamed, so never seen half made.
             std::error_code ec;
-            std::filesystem::create_directories(drawn_dir_, ec);
+            std::filesystem::create_directories(dirs_.kept, ec);
+            const std::string path = dirs_.kept + "/" + name;
             const std::string part = path + "." + std::to_string(::getpid()) + ".part";
             std::ofstream(part, std::ios::binary) << *png_;
             std::filesystem::rename(part, path, ec);
@@ -147,8 +161,8 @@ Png LazyPng::get() {
     return png_;
 }
 
-Pictures::Pictures(const std::string& art_dir, bool draw_now, const std::string& drawn_dir)
-    : card_svg_(read_file(art_dir + "/share_card.svg")), icon_(read_file(art_dir + "/icon.svg"), 256, 256, drawn_dir) {
+Pictures::Pictures(const std::string& art_dir, bool draw_now, const DrawnDirs& dirs)
+    : card_svg_(read_file(art_dir + "/share_card.svg")), icon_(read_file(art_dir + "/icon.svg"), 256, 256, dirs) {
     if (draw_now) icon_.get();
 }
 

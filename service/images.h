@@ -15,14 +15,21 @@ using Png = std::shared_ptr<const std::string>;
 // An SVG document drawn at w x h, as PNG bytes. Throws std::runtime_error.
 std::string svg_to_png(const std::string& svg, int w, int h);
 
-// An SVG document drawn at w x h once, on the first get(), then kept. With a
-// folder given, the drawing is kept there too, named by a digest of the SVG
-// and the size, so that a later start reads it back instead of loading the
-// SVG renderer and its fonts at all. Safe to share between threads.
+// Where drawings are looked for before drawing, each named by a digest of
+// the SVG and the size: `shipped`, drawn when the pictures were made and
+// installed with them (read only), then `kept`, where what is drawn is put
+// for the next start. Empty: not used.
+struct DrawnDirs {
+    std::string shipped, kept;
+};
+
+// An SVG document drawn at w x h once, on the first get(), then kept; a
+// drawing found in the DrawnDirs is read instead, so that the SVG renderer
+// and its fonts are not loaded at all. Safe to share between threads.
 class LazyPng {
 public:
-    LazyPng(std::string svg, int w, int h, std::string drawn_dir = "")
-        : svg_(std::move(svg)), w_(w), h_(h), drawn_dir_(std::move(drawn_dir)) {}
+    LazyPng(std::string svg, int w, int h, DrawnDirs dirs = {})
+        : svg_(std::move(svg)), w_(w), h_(h), dirs_(std::move(dirs)) {}
     // Throws std::runtime_error when the SVG cannot be drawn (then again on
     // the next call).
     Png get();
@@ -31,7 +38,7 @@ private:
     std::mutex mutex_;
     std::string svg_;
     int w_, h_;
-    std::string drawn_dir_;
+    DrawnDirs dirs_;
     Png png_;
 };
 
@@ -40,9 +47,9 @@ inline constexpr std::size_t kShareTextMax = 200;  // characters drawn on a card
 class Pictures {
 public:
     // art_dir holds share_card.svg and icon.svg. Throws when they are missing
-    // (or, with draw_now, when the icon cannot be drawn). drawn_dir: as for
-    // LazyPng.
-    Pictures(const std::string& art_dir, bool draw_now, const std::string& drawn_dir = "");
+    // (or, with draw_now, when the icon cannot be drawn). dirs: as for
+    // LazyPng, for the icon.
+    Pictures(const std::string& art_dir, bool draw_now, const DrawnDirs& dirs = {});
     ~Pictures();
     // 128 x 128, the same for the same id every time.
     Png avatar(const std::string& player_id);

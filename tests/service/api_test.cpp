@@ -14,8 +14,10 @@
 #include <sstream>
 #include <thread>
 
+#include "service/ads.h"
 #include "service/embedded.h"
 #include "service/images.h"
+#include "service/service.h"
 #include "tests/service/scratch.h"
 
 namespace quorl::service {
@@ -378,7 +380,8 @@ TEST(DrawnPictures, AreKeptReadBackAndDrawnAgainWhenDamaged) {
         return s.str();
     };
     const std::string dir = quorl::testing::scratch_dir("quorl-drawn") + "/drawn";
-    const std::string drawn = *LazyPng(svg("#0099CC"), 40, 30, dir).get();
+    const DrawnDirs here{"", dir};
+    const std::string drawn = *LazyPng(svg("#0099CC"), 40, 30, here).get();
     ASSERT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     const fs::path kept = fs::directory_iterator(dir)->path();
     EXPECT_EQ(read(kept), drawn);
@@ -386,18 +389,35 @@ TEST(DrawnPictures, AreKeptReadBackAndDrawnAgainWhenDamaged) {
     // Read back, not drawn: a different picture put in its place comes back.
     const std::string other = svg_to_png(svg("#F5B400"), 40, 30);
     std::ofstream(kept, std::ios::binary | std::ios::trunc) << other;
-    EXPECT_EQ(*LazyPng(svg("#0099CC"), 40, 30, dir).get(), other);
+    EXPECT_EQ(*LazyPng(svg("#0099CC"), 40, 30, here).get(), other);
 
     // A write cut short, or not a PNG at all, is drawn again and kept whole.
     for (const std::string& damaged : {drawn.substr(0, drawn.size() / 2), std::string("not a picture")}) {
         std::ofstream(kept, std::ios::binary | std::ios::trunc) << damaged;
-        EXPECT_EQ(*LazyPng(svg("#0099CC"), 40, 30, dir).get(), drawn);
+        EXPECT_EQ(*LazyPng(svg("#0099CC"), 40, 30, here).get(), drawn);
         EXPECT_EQ(read(kept), drawn);
     }
     // Another size or another document is another drawing.
-    LazyPng(svg("#0099CC"), 80, 60, dir).get();
-    LazyPng(svg("#669900"), 40, 30, dir).get();
+    LazyPng(svg("#0099CC"), 80, 60, here).get();
+    LazyPng(svg("#669900"), 40, 30, here).get();
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// The ads and the icon come drawn ahead with the service: the game's service
+// never draws them (nothing lands in its own folder). When this fails after
+// an ad or the icon changed, run build/service/quorl-service-draw-ahead
+// service/data/drawn.
+TEST(DrawnPictures, EveryShippedAdAndTheIconComeDrawnAhead) {
+    namespace fs = std::filesystem;
+    const std::string kept = quorl::testing::scratch_dir("quorl-drawn-ahead") + "/drawn";
+    const DrawnDirs dirs{default_data_folder("drawn"), kept};
+    Ads ads(default_data_folder("ads"), false, dirs);
+    Pictures pictures(default_data_folder("art"), false, dirs);
+    std::size_t drawn = 0;
+    for (const Ad* ad : ads.all()) drawn += ad->picture->get()->size() > 0;
+    EXPECT_GT(pictures.icon()->size(), 0u);
+    EXPECT_EQ(drawn, ads.all().size());
+    EXPECT_FALSE(fs::exists(kept)) << "some were drawn here: service/data/drawn is out of date";
 }
 
 }  // namespace
