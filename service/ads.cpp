@@ -24,7 +24,8 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-std::vector<Ad> load_list(const std::string& dir, const nlohmann::json& list, int w, int h) {
+std::vector<Ad> load_list(const std::string& dir, const nlohmann::json& list, int w, int h, bool draw_now,
+                          const DrawnDirs& dirs) {
     std::vector<Ad> out;
     for (const auto& item : list) {
         std::string image = item.at("image").get<std::string>();
@@ -32,7 +33,8 @@ std::vector<Ad> load_list(const std::string& dir, const nlohmann::json& list, in
         if (image.find('/') != std::string::npos || image.rfind(".svg") != image.size() - 4)
             throw std::runtime_error("an ad image is a .svg file of the ads folder: " + image);
         Ad ad;
-        ad.png = std::make_shared<const std::string>(svg_to_png(read_file(dir + "/" + image), w, h));
+        ad.picture = std::make_shared<LazyPng>(read_file(dir + "/" + image), w, h, dirs);
+        if (draw_now) ad.picture->get();
         ad.target = item.at("target").get<std::string>();
         out.push_back(std::move(ad));
     }
@@ -42,17 +44,24 @@ std::vector<Ad> load_list(const std::string& dir, const nlohmann::json& list, in
 
 }  // namespace
 
-Ads::Ads(const std::string& dir) {
+Ads::Ads(const std::string& dir, bool draw_now, const DrawnDirs& dirs) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(read_file(dir + "/ads.json"));
-        house_ = load_list(dir, j.at("house"), kHouseW, kHouseH);
-        banners_ = load_list(dir, j.at("banners"), kBannerW, kBannerH);
+        house_ = load_list(dir, j.at("house"), kHouseW, kHouseH, draw_now, dirs);
+        banners_ = load_list(dir, j.at("banners"), kBannerW, kBannerH, draw_now, dirs);
         for (const auto& [slug, page] : j.at("about").items())
             about_[slug] = {page.at("title").get<std::string>(), page.at("text").get<std::string>()};
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(dir + "/ads.json: " + e.what());
     }
+}
+
+std::vector<const Ad*> Ads::all() const {
+    std::vector<const Ad*> out;
+    for (const auto* list : {&house_, &banners_})
+        for (const Ad& ad : *list) out.push_back(&ad);
+    return out;
 }
 
 const Ad& Ads::house(Seconds now) const { return house_[std::size_t(now / 86400) % house_.size()]; }

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "service/images.h"
 #include "service/store.h"
 
 namespace quorl::service {
 
 struct Ad {
-    std::shared_ptr<const std::string> png;
+    std::shared_ptr<LazyPng> picture;
     // A path on this host ("/about/music") or an address without scheme.
     std::string target;
 };
@@ -24,8 +25,12 @@ struct AboutPage {
 
 class Ads {
 public:
-    // Reads and draws the whole folder; throws std::runtime_error.
-    explicit Ads(const std::string& dir);
+    // Reads the whole folder, and draws every ad too with draw_now (else each
+    // is drawn when first asked for, or read from the DrawnDirs as LazyPng
+    // does); throws std::runtime_error.
+    Ads(const std::string& dir, bool draw_now, const DrawnDirs& dirs = {});
+    // Every ad, house ads first, for drawing them all ahead.
+    std::vector<const Ad*> all() const;
     // The house ad of the day: its image and its target agree all day.
     const Ad& house(Seconds now) const;
     // The banner of a unit: each unit starts at its own banner and moves on

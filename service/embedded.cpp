@@ -1,6 +1,7 @@
 #include "service/embedded.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "service/http_server.h"
@@ -24,22 +25,44 @@ HttpLimits limits_for(const Options& o) {
 
 std::unique_ptr<Embedded> Embedded::start(const Options& o, std::string* error) {
     auto r = std::make_unique<Running>();
-    try {
-        r->service = std::make_unique<Service>(o);
-        r->server = std::make_unique<GuardedServer>(limits_for(o));
-        r->service->install(*r->server);
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return nullptr;
+    r->server = std::make_unique<GuardedServer>(limits_for(o));
+    // The store and the routes; the reason on failure.
+    auto open = [](Running& r, const Options& o) -> std::string {
+        try {
+            r.service = std::make_unique<Service>(o);
+            r.service->install(*r.server);
+            return "";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    if (!o.quick_start) {
+        std::string why = open(*r, o);
+        if (!why.empty()) {
+            if (error) *error = why;
+            return nullptr;
+        }
     }
     r->port = r->server->bind(o.listen, o.port);
     if (r->port <= 0) {
         if (error) *error = "cannot listen on " + o.listen + ":" + std::to_string(o.port);
         return nullptr;
     }
-    r->thread = std::thread([s = r->server.get()] { s->listen_after_bind(); });
-    // stop() is only heard once the server runs.
-    while (!r->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Connections made from here on wait in the listening socket's backlog
+    // until the thread takes them.
+    if (o.quick_start) {
+        r->thread = std::thread([r = r.get(), o, open] {
+            std::string why = open(*r, o);
+            if (!why.empty()) {
+                std::fprintf(stderr, "the studio service did not start: %s\n", why.c_str());
+                r->server->close_listener();
+                return;
+            }
+            r->server->listen_after_bind();
+        });
+    } else {
+        r->thread = std::thread([s = r->server.get()] { s->listen_after_bind(); });
+    }
     return std::unique_ptr<Embedded>(new Embedded(std::move(r)));
 }
 
@@ -48,7 +71,9 @@ Embedded::Embedded(std::unique_ptr<Running> r) : running_(std::move(r)) {}
 int Embedded::port() const { return running_->port; }
 
 Embedded::~Embedded() {
-    running_->server->stop();
+    // Heard whether the thread is still opening the store, already serving,
+    // or has given up.
+    running_->server->close_listener();
     running_->thread.join();
 }
 

@@ -22,6 +22,13 @@ struct Options {
     int score_posts_per_minute = 10;
     int events_per_minute = 60;
     int request_deadline_ms = 10000;  // first byte of a request to the end of its answer
+    // The game's start: listen at once and open the store on the service's
+    // own thread (a request that comes meanwhile waits for it), and draw the
+    // ads and the icon when first asked for, keeping the drawings in
+    // data_dir/drawn for the next start. Off, as the standalone service
+    // runs, everything is opened and drawn before the port is bound, so that
+    // a broken store or ad stops the program at once.
+    bool quick_start = true;
 };
 
 class Service;
@@ -29,6 +36,8 @@ class Service;
 class Embedded {
 public:
     // Starts serving on its own threads; nullptr and a reason on failure.
+    // With quick_start only the bind can fail here: a store that cannot open
+    // is reported on stderr and the port closed, so that clients are refused.
     static std::unique_ptr<Embedded> start(const Options& o, std::string* error);
     int port() const;
     ~Embedded();  // stops serving and waits for its threads

@@ -236,6 +236,13 @@ int GuardedServer::bind(const std::string& host, int port) {
     return bound;
 }
 
+void GuardedServer::close_listener() {
+    socket_t sock = svr_sock_.exchange(INVALID_SOCKET);
+    if (sock == INVALID_SOCKET) return;
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+}
+
 bool GuardedServer::process_and_close_socket(socket_t sock) {
     bool ret = false;
     if (tl_overflow) {

@@ -30,6 +30,11 @@ public:
     // Binds and listens; the port bound (a free one for 0), or -1.
     int bind(const std::string& host, int port);
     const HttpLimits& limits() const { return limits_; }
+    // Closes the listening socket, whether or not it is served yet: stop()
+    // as httplib has it is only heard once listen_after_bind() runs. New
+    // connections are refused, and listen_after_bind() returns (at once,
+    // when it starts after this).
+    void close_listener();
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -4,7 +4,11 @@
 #include <librsvg/rsvg.h>
 #include <pango/pangocairo.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -15,6 +19,10 @@ namespace quorl::service {
 namespace {
 
 constexpr std::size_t kCacheMax = 1024;
+
+// cairo's image surfaces, pango layouts and librsvg are drawn one picture at
+// a time, whichever kind.
+std::mutex g_drawing;
 
 struct Rgb {
     double r, g, b;
@@ -103,13 +111,59 @@ std::string first_chars(const std::string& text, std::size_t n) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 std::string svg_to_png(const std::string& svg, int w, int h) {
+    std::lock_guard lock(g_drawing);
     Canvas c(w, h);
     draw_svg(c.cr(), svg, w, h);
     return c.png();
 }
 
-Pictures::Pictures(const std::string& art_dir) : card_svg_(read_file(art_dir + "/share_card.svg")) {
-    icon_ = std::make_shared<const std::string>(svg_to_png(read_file(art_dir + "/icon.svg"), 256, 256));
+namespace {
+
+// A whole PNG file's bytes, or nothing (a write cut short, not a PNG).
+std::optional<std::string> read_png(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::string k = s.str();
+    if (k.size() > 16 && k.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && k.find("IEND") == k.size() - 8) return k;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Png LazyPng::get() {
+    std::lock_guard lock(mutex_);
+    if (png_) return png_;
+    const std::string name = sha256_hex(svg_ + "\n" + std::to_string(w_) + "x" + std::to_string(h_)) + ".png";
+    for (const std::string* dir : {&dirs_.shipped, &dirs_.kept}) {
+        if (dir->empty()) continue;
+        if (auto k = read_png(*dir + "/" + name)) {
+            png_ = std::make_shared<const std::string>(std::move(*k));
+            break;
+        }
+    }
+    if (!png_) {
+        png_ = std::make_shared<const std::string>(svg_to_png(svg_, w_, h_));
+        if (!dirs_.kept.empty()) {
+            // Best effort: written beside and renamed, so never seen half made.
+            std::error_code ec;
+            std::filesystem::create_directories(dirs_.kept, ec);
+            const std::string path = dirs_.kept + "/" + name;
+            const std::string part = path + "." + std::to_string(::getpid()) + ".part";
+            std::ofstream(part, std::ios::binary) << *png_;
+            std::filesystem::rename(part, path, ec);
+            if (ec) std::filesystem::remove(part, ec);
+        }
+    }
+    // The source is not needed again.
+    std::string().swap(svg_);
+    return png_;
+}
+
+Pictures::Pictures(const std::string& art_dir, bool draw_now, const DrawnDirs& dirs)
+    : card_svg_(read_file(art_dir + "/share_card.svg")), icon_(read_file(art_dir + "/icon.svg"), 256, 256, dirs) {
+    if (draw_now) icon_.get();
 }
 
 Pictures::~Pictures() = default;
@@ -129,7 +183,7 @@ Png Pictures::cached(std::map<std::string, Png>& cache, const std::string& key,
     }
     Png png;
     {
-        std::lock_guard lock(draw_mutex_);
+        std::lock_guard lock(g_drawing);
         png = std::make_shared<const std::string>((this->*draw)(key));
     }
     std::lock_guard lock(cache_mutex_);

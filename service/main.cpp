@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     quorl::service::Options o;
     o.port = 8080;
     o.threads = 128;
+    o.quick_start = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage(a == "--help" ? "" : a + " needs a value");

@@ -13,6 +13,15 @@ std::string or_default(const std::string& dir, const char* sub) {
     return dir.empty() ? default_data_folder(sub) : dir;
 }
 
+// The game's own service reads the ads and the icon drawn ahead with them,
+// and keeps those it draws itself in its data folder, so that the game does
+// not load the SVG renderer and its fonts for them.
+DrawnDirs drawn_dirs(const Options& o) {
+    if (!o.quick_start) return {};
+    return {default_data_folder("drawn"),
+            o.data_dir.empty() ? "" : (std::filesystem::path(o.data_dir) / "drawn").string()};
+}
+
 }  // namespace
 
 std::string default_data_folder(const std::string& sub) {
@@ -31,8 +40,8 @@ std::string default_data_folder(const std::string& sub) {
 Service::Service(const Options& o)
     : options_(o),
       store_(open_store(o.database_url, o.data_dir)),
-      pictures_(default_data_folder("art")),
-      ads_(or_default(o.ads_dir, "ads")) {}
+      pictures_(default_data_folder("art"), !o.quick_start, drawn_dirs(o)),
+      ads_(or_default(o.ads_dir, "ads"), !o.quick_start, drawn_dirs(o)) {}
 
 std::shared_ptr<const std::string> Service::entries_json(const std::string& board, long first, long last) {
     PagePtr page = store_->entries(board, first, last);

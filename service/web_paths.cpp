@@ -77,13 +77,13 @@ void install_web_paths(httplib::Server& server, Service& s) {
         send_png(res, s.pictures().icon(), "public, max-age=86400");
     });
     server.Get("/brolt/ads/ad.png", [&s](const Request&, Response& res) {
-        send_png(res, s.ads().house(s.now()).png, "no-cache");
+        send_png(res, s.ads().house(s.now()).picture->get(), "no-cache");
     });
     server.Get("/brolt/get.php", [&s](const Request& req, Response& res) {
         plain_text(res, target_text(s.ads().house(s.now()), request_host(req)));
     });
     server.Get("/brolt/banner.png", [&s](const Request& req, Response& res) {
-        send_png(res, s.ads().banner(banner_unit(req), s.now()).png, "no-cache");
+        send_png(res, s.ads().banner(banner_unit(req), s.now()).picture->get(), "no-cache");
     });
     server.Get("/brolt/banner.php", [&s](const Request& req, Response& res) {
         plain_text(res, target_text(s.ads().banner(banner_unit(req), s.now()), request_host(req)));

@@ -3,14 +3,21 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
+#include "service/ads.h"
 #include "service/embedded.h"
+#include "service/images.h"
+#include "service/service.h"
 #include "tests/service/scratch.h"
 
 namespace quorl::service {
@@ -299,6 +306,118 @@ TEST_F(ApiTest, TheWebBuildIsServedWithItsTypes) {
     EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "http://localhost:9000");
     auto other = client_->Get("/api/v1/events/summary", {{"Origin", "http://evil.example"}});
     EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+}
+
+// The game's own service listens before it has opened its store: a request
+// that comes meanwhile waits and is answered, and one whose store cannot open
+// turns clients away instead of leaving them hanging.
+TEST(QuickStart, ARequestSentWhileTheServiceOpensIsAnsweredOnceOpen) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(QUORL_TEST_SOURCE) / ".." / ".." / "service" / "data" / "ads";
+    const std::string ads = quorl::testing::scratch_dir("quorl-ads-held");
+    for (const auto& f : fs::directory_iterator(shipped))
+        if (f.path().extension() == ".svg") fs::copy_file(f.path(), fs::path(ads) / f.path().filename());
+    // The opening reads ads.json, a FIFO here: it waits until the test writes it.
+    ASSERT_EQ(::mkfifo((ads + "/ads.json").c_str(), 0600), 0);
+    std::ostringstream listing;
+    listing << std::ifstream(shipped / "ads.json").rdbuf();
+
+    Options o;
+    o.data_dir = quorl::testing::scratch_dir("quorl-held");
+    o.ads_dir = ads;
+    std::string error;
+    auto service = Embedded::start(o, &error);
+    ASSERT_TRUE(service) << error;
+    auto answer = std::async(std::launch::async, [port = service->port()] {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(std::chrono::seconds(15));
+        auto r = c.Get("/brolt/get.php");
+        return r ? std::to_string(r->status) + " " + r->body : "no answer";
+    });
+    const bool early = answer.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+    std::ofstream(ads + "/ads.json") << listing.str();  // lets the opening go on
+    EXPECT_FALSE(early) << "answered before the service had its ads";
+    // The day's house ad leads to a page on this host.
+    EXPECT_EQ(answer.get().rfind("200 127.0.0.1:" + std::to_string(service->port()) + "/about/", 0), 0u);
+    EXPECT_EQ(httplib::Client("127.0.0.1", service->port()).Get("/brolt/ads/ad.png")->status, 200);
+}
+
+TEST(QuickStart, AServiceWhoseStoreCannotOpenRefusesConnections) {
+    Options o;
+    o.data_dir = quorl::testing::scratch_dir("quorl-taken");
+    o.quick_start = false;
+    std::string error;
+    auto owner = Embedded::start(o, &error);
+    ASSERT_TRUE(owner) << error;
+    o.quick_start = true;  // the same SQLite file, already owned
+    auto second = Embedded::start(o, &error);
+    ASSERT_TRUE(second) << error;
+    httplib::Client c("127.0.0.1", second->port());
+    c.set_connection_timeout(std::chrono::seconds(4));
+    c.set_read_timeout(std::chrono::seconds(15));
+    const auto t0 = Clock::now();
+    auto first = c.Get("/brolt/get.php");
+    EXPECT_FALSE(first) << first->status;
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(4)) << "a request waited on a service that will never open";
+    auto later = c.Get("/brolt/get.php");
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error(), httplib::Error::Connection);
+    // The owner is untouched.
+    EXPECT_EQ(httplib::Client("127.0.0.1", owner->port()).Get("/brolt/get.php")->status, 200);
+}
+
+// The game's service keeps what it draws in its data folder; a later start
+// reads it back, and anything damaged there is drawn again.
+TEST(DrawnPictures, AreKeptReadBackAndDrawnAgainWhenDamaged) {
+    namespace fs = std::filesystem;
+    auto svg = [](const char* fill) {
+        return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'><rect width='40' height='30' fill='") +
+               fill + "'/></svg>";
+    };
+    auto read = [](const fs::path& p) {
+        std::ostringstream s;
+        s << std::ifstream(p, std::ios::binary).rdbuf();
+        return s.str();
+    };
+    const std::string dir = quorl::testing::scratch_dir("quorl-drawn") + "/drawn";
+    const DrawnDirs here{"", dir};
+    const std::string drawn = *LazyPng(svg("#0099CC"), 40, 30, here).get();
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    const fs::path kept = fs::directory_iterator(dir)->path();
+    EXPECT_EQ(read(kept), drawn);
+
+    // Read back, not drawn: a different picture put in its place comes back.
+    const std::string other = svg_to_png(svg("#F5B400"), 40, 30);
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << other;
+    EXPECT_EQ(*LazyPng(svg("#0099CC"), 40, 30, here).get(), other);
+
+    // A write cut short, or not a PNG at all, is drawn again and kept whole.
+    for (const std::string& damaged : {drawn.substr(0, drawn.size() / 2), std::string("not a picture")}) {
+        std::ofstream(kept, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(*LazyPng(svg("#0099CC"), 40, 30, here).get(), drawn);
+        EXPECT_EQ(read(kept), drawn);
+    }
+    // Another size or another document is another drawing.
+    LazyPng(svg("#0099CC"), 80, 60, here).get();
+    LazyPng(svg("#669900"), 40, 30, here).get();
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// The ads and the icon come drawn ahead with the service: the game's service
+// never draws them (nothing lands in its own folder). When this fails after
+// an ad or the icon changed, run build/service/quorl-service-draw-ahead
+// service/data/drawn.
+TEST(DrawnPictures, EveryShippedAdAndTheIconComeDrawnAhead) {
+    namespace fs = std::filesystem;
+    const std::string kept = quorl::testing::scratch_dir("quorl-drawn-ahead") + "/drawn";
+    const DrawnDirs dirs{default_data_folder("drawn"), kept};
+    Ads ads(default_data_folder("ads"), false, dirs);
+    Pictures pictures(default_data_folder("art"), false, dirs);
+    std::size_t drawn = 0;
+    for (const Ad* ad : ads.all()) drawn += ad->picture->get()->size() > 0;
+    EXPECT_GT(pictures.icon()->size(), 0u);
+    EXPECT_EQ(drawn, ads.all().size());
+    EXPECT_FALSE(fs::exists(kept)) << "some were drawn here: service/data/drawn is out of date";
 }
 
 }  // namespace
