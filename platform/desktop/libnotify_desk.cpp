@@ -26,9 +26,9 @@ NotificationDesk libnotify_desk() {
             error = "the notification library did not start";
             return false;
         }
-        char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-        bool found = notify_get_server_info(&name, &vendor, &version, &spec);
-        g_free(name), g_free(vendor), g_free(version), g_free(spec);
+        char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocol = nullptr;
+        bool found = notify_get_server_info(&name, &vendor, &version, &protocol);
+        g_free(name), g_free(vendor), g_free(version), g_free(protocol);
         if (!found) error = "no notification service on this desktop";
         return found;
     };
