@@ -23,7 +23,9 @@ const Names kQuiz = {"answer_button", "pips", "clock_face", "clock_hand", "ef_co
 const Names kResults = {"button_large", "button_small", {"medal_1", 1}, {"medal_2", 1}, {"medal_3", 1},
                         {"medal_4", 1}, {"medal_5", 1}};
 const Names kInfo = {"back_arrow", "info_icons"};
-const Names kAd = {"ad_waiting", "ad_close"};
+// The waiting card shows only when the house ad has not come, and the run
+// goes by the Ad screen only once it has: it is not worth its raster here.
+const Names kAd = {"ad_close"};
 const Names kRate = {"topbar", "back_arrow", "logo_big", "rate_panel", "button_small"};
 
 Names join(std::initializer_list<const Names*> parts) {
