@@ -156,12 +156,6 @@ void DrawList::replay(Canvas& canvas, std::size_t from, std::size_t to) const {
     for_each_call([&](const Call& c) { call(c, canvas); }, from, to);
 }
 
-void DrawList::each_image(const std::function<void(ImageId, int)>& f) const {
-    for_each_call([&](const Call& c) {
-        if (c.op == Op::Image) f(c.image, c.frame);
-    }, 0, bytes_.size());
-}
-
 std::uint64_t DrawList::hash() const {
     return std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size()));

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -37,8 +36,6 @@ public:
     std::size_t calls() const { return calls_; }
     // Replays the calls from one mark to another onto `canvas`.
     void replay(Canvas& canvas, std::size_t from = 0, std::size_t to = SIZE_MAX) const;
-    // Every image drawn, pictures from links included, with its frame.
-    void each_image(const std::function<void(ImageId image, int frame)>& f) const;
 
     std::uint64_t hash() const;
     bool operator==(const DrawList& other) const;

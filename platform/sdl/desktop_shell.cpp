@@ -478,7 +478,7 @@ private:
             SDL_SetRenderDrawColor(renderer_, 12, 40, 52, 255);
             SDL_RenderClear(renderer_);
         }
-        // Opaque: the canvas leaves blending on for what it draws.
+        // Opaque, whatever blend mode the last frame's drawing left.
         Color bg = list.background();
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
