@@ -341,6 +341,32 @@ TEST(Canvas, AScreenDrawsTheSameBeforeAndAfterItsArtIsReady) {
     EXPECT_EQ(differing(late, at_once, 0), 0);
 }
 
+// Art a screen no longer draws goes a few drawn frames after, strip by
+// strip: a medal resting on its last frame keeps the frames it grew in by.
+TEST(Canvas, ArtLeftBehindGoesStripByStrip) {
+    ContentPaths paths = default_content_paths();
+    Surface s;
+    SdlCanvas canvas(s.r, game_art(), paths, fonts(), 0.5);
+    const ArtCatalog& art = game_art();
+    const ImageId medal = art.find("medal_1"), row = art.find("category_row");
+    const int frames = art[medal].frames;
+    auto frame = [&](std::string_view screen, ImageId image, int f) {
+        canvas.begin_frame();
+        canvas.draw_image(image, f, 384, 600, 1, 1, kWhite, 1);
+        canvas.idle(screen);
+    };
+    for (int f = 0; f < frames; ++f) frame("Results", medal, f);
+    for (int i = 0; i < 60; ++i) frame("Results", medal, frames - 1);
+    EXPECT_EQ(canvas.cached_frames(medal), std::size_t(frames));
+    // Categories' plan leaves the medals out, and its rows stay while drawn.
+    for (int i = 0; i < 30; ++i) frame("Categories", row, 0);
+    EXPECT_EQ(canvas.cached_frames(medal), 0u);
+    EXPECT_GE(canvas.cached_frames(row), 1u);
+    // Planned art stays however long it goes undrawn: Results leads back here.
+    for (int i = 0; i < 60; ++i) frame("Results", medal, 0);
+    EXPECT_GE(canvas.cached_frames(row), 1u);
+}
+
 class OnePicture final : public PictureSource {
 public:
     explicit OnePicture(SDL_Renderer* r) {

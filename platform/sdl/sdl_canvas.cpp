@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <map>
 
 namespace quorl {
 
@@ -30,12 +30,13 @@ const char* font_file(Font f) {
     return "Roboto-Regular.ttf";
 }
 
-// Unused textures are dropped after this many frames; art sooner, since
-// what the next screens need is kept by the plan ahead, and art is most of
-// the memory textures take.
+// Unused textures are dropped after this many drawn frames; art sooner,
+// since art is most of the memory textures take.
 constexpr std::uint64_t kEvictAfter = 600;
 constexpr std::uint64_t kEvictArtAfter = 180;
-// On a new screen, art the last one drew goes at once unless the plan keeps it.
+// With a plan ahead, which keeps what the next screens need, art that no
+// longer shows goes this soon: a strip when none of its frames has been
+// drawn for this many drawn frames.
 constexpr std::uint64_t kLeftBehind = 10;
 // Finished rasters are turned into textures for at most this long a frame.
 constexpr double kUploadMs = 2.0;
@@ -135,7 +136,26 @@ void SdlCanvas::set_scale(double scale) {
 
 void SdlCanvas::begin_frame() {
     ++frame_;
+    if (ahead_ && frame_ % kLeftBehind == 0) let_go_left_behind();
     if (frame_ % 120 == 0) evict();
+}
+
+// Strip by strip, so that an animation resting on one frame, or a button
+// showing its normal look, keeps the rest of its frames.
+void SdlCanvas::let_go_left_behind() {
+    std::map<int, std::uint64_t> last_drawn;
+    for (const auto& [k, c] : images_) {
+        std::uint64_t& last = last_drawn[k.first];
+        last = std::max(last, c.used);
+    }
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (frame_ - last_drawn[it->first.first] > kLeftBehind) {
+            SDL_DestroyTexture(it->second.texture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlCanvas::evict() {
@@ -256,15 +276,8 @@ void SdlCanvas::plan_ahead(std::string_view screen) {
         }
     }
     ahead_->plan(std::move(jobs));
-    std::set<std::uint64_t> kept(planned_.begin(), planned_.end());
-    for (auto it = images_.begin(); it != images_.end();) {
-        if (frame_ - it->second.used > kLeftBehind && !kept.count(art_key(it->first.first, it->first.second))) {
-            SDL_DestroyTexture(it->second.texture);
-            it = images_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    pin_planned();
+    let_go_left_behind();
 }
 
 // A few finished rasters a frame, so that no frame runs long for them

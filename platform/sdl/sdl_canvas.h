@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,11 @@ public:
     // Where pictures loaded from links come from; without one, none is drawn.
     void set_pictures(PictureSource* pictures) { pictures_ = pictures; }
     std::size_t cached_textures() const { return images_.size() + texts_.size() + shapes_.size(); }
+    // How many frames of one strip are held as textures (for tests).
+    std::size_t cached_frames(ImageId image) const {
+        return std::size_t(std::count_if(images_.begin(), images_.end(),
+                                         [&](const auto& e) { return e.first.first == int(image); }));
+    }
 
     void set_origin(double x, double y) override { ox_ = x, oy_ = y; }
     void draw_image(ImageId image, int frame, double x, double y, double xscale, double yscale,
@@ -103,6 +109,7 @@ private:
     std::pair<int, int> raster_size(const ImageDef& def) const;
     Cached art_texture(ArtRaster& raster, const ImageDef& def);
     void plan_ahead(std::string_view screen);
+    void let_go_left_behind();
     void hurry_strip(ImageId image);
     RasterAhead::Job job(ImageId image, int file_frame) const;
     void upload_ready(double budget_ms);
