@@ -4,6 +4,9 @@
 
 #include <SDL_image.h>
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +155,7 @@ void SdlCanvas::let_go_left_behind() {
         if (frame_ - last_drawn[it->first.first] > kLeftBehind) {
             SDL_DestroyTexture(it->second.texture);
             it = images_.erase(it);
+            ++since_trim_;
         } else {
             ++it;
         }
@@ -297,7 +301,18 @@ void SdlCanvas::upload_ready(double budget_ms) {
             continue;
         }
         images_.emplace(key, art_texture(raster, art_[image]));
+        ++since_trim_;
     }
+    if (since_trim_ > 0 && ahead_->pending() == 0) give_back_memory();
+}
+
+// The rasters a plan made are freed once uploaded, and what a screen left
+// behind once let go; without this their pages would stay the process's.
+void SdlCanvas::give_back_memory() {
+    since_trim_ = 0;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // What the next screens need stays, however long it has waited unused.

@@ -110,6 +110,7 @@ private:
     Cached art_texture(ArtRaster& raster, const ImageDef& def);
     void plan_ahead(std::string_view screen);
     void let_go_left_behind();
+    void give_back_memory();
     void hurry_strip(ImageId image);
     RasterAhead::Job job(ImageId image, int file_frame) const;
     void upload_ready(double budget_ms);
@@ -139,6 +140,8 @@ private:
     std::unique_ptr<RasterAhead> ahead_;
     std::string planned_screen_;
     std::vector<std::uint64_t> planned_;
+    // Textures made or let go since memory was last given back.
+    int since_trim_ = 0;
 };
 
 }  // namespace quorl
