@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,7 +11,10 @@
 #define QUORL_INSTALLED_MODULES ""  // from the program's folder, ':' between
 #endif
 #ifndef QUORL_BUILD_MODULES
-#define QUORL_BUILD_MODULES ""
+#define QUORL_BUILD_MODULES ""  // looked in only by programs of the build tree
+#endif
+#ifndef QUORL_BUILD_TREE
+#define QUORL_BUILD_TREE ""
 #endif
 
 namespace quorl::service {
@@ -20,6 +24,7 @@ std::vector<std::string> module_dirs() {
     std::vector<std::string> dirs;
     char exe[4096];
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    bool built_here = false;
     if (n > 0) {
         exe[n] = '\0';
         const fs::path here = fs::path(exe).parent_path();
@@ -31,9 +36,17 @@ std::vector<std::string> module_dirs() {
             at = end + 1;
         }
         dirs.push_back(here.string());
+        std::error_code ec;
+        const std::string tree = fs::weakly_canonical(QUORL_BUILD_TREE, ec).string() + "/";
+        built_here = *QUORL_BUILD_TREE && !ec && std::string(exe).rfind(tree, 0) == 0;
     }
-    if (*QUORL_BUILD_MODULES) dirs.push_back(QUORL_BUILD_MODULES);
-    return dirs;
+    // An installed program never looks where it was built.
+    if (built_here) dirs.push_back(QUORL_BUILD_MODULES);
+    // Each once, in its first place (the program may sit in one of the others).
+    std::vector<std::string> once;
+    for (auto& d : dirs)
+        if (std::find(once.begin(), once.end(), d) == once.end()) once.push_back(std::move(d));
+    return once;
 }
 
 const void* Module::table(std::string* why) {

@@ -54,7 +54,7 @@ using ModuleEntry = const void* (*)(int abi);
 // Where modules are looked for, in order, all fixed when the service is
 // built: the installed module folder found from the running program (so an
 // install tree works wherever it is put), the running program's own folder,
-// and the build tree's module folder.
+// and, for a program run from the build tree, the build tree's module folder.
 std::vector<std::string> module_dirs();
 
 // A module opened once, on the first table(), and never closed. Safe to
