@@ -1,9 +1,9 @@
 // PostgreSQL, for a deployment of many stateless service instances on one
 // database: quorl-postgres.so, loaded when a store is opened with a
-// postgresql:// URL (service/modules.h). Each instance keeps a small pool of connections with every
-// statement prepared on it. A post locks its player's row first and the
-// score buckets in rising order, so concurrent posts queue and never
-// deadlock.
+// postgresql:// URL (service/modules.h). Each instance keeps a small pool of
+// connections with every statement prepared on it. A post locks its player's
+// row first and the score buckets in rising order, so concurrent posts queue
+// and never deadlock.
 #include <pqxx/pqxx>
 
 #include <condition_variable>
