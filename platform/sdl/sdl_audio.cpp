@@ -10,11 +10,15 @@ SdlAudio::SdlAudio(const ContentPaths& content, bool open_now, const char* mixer
 }
 
 void SdlAudio::open_device_soon() {
+#ifdef __EMSCRIPTEN__
+    open_device();  // linked into the page: nothing to load
+#else
     if (tried_ || loader_.joinable()) return;
     loader_ = std::thread([this] {
         mix_ = load_mixer(mixer_library_, load_error_);
         loaded_.store(true, std::memory_order_release);
     });
+#endif
 }
 
 void SdlAudio::pump() {
