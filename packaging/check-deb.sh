@@ -13,6 +13,18 @@ deb=$(ls "$build"/quorl-quiz_*.deb)
 apt_get install "$deb" >/dev/null
 trap 'apt_get remove quorl-quiz >/dev/null' EXIT
 
+# The service's modules are in the package, their libraries in its Depends,
+# and the installed service reaches PostgreSQL through its own (nothing
+# listens on port 1, so the store fails to connect).
+for module in quorl-drawing.so quorl-postgres.so; do
+  dpkg -L quorl-quiz | grep "/quorl-quiz/$module\$" >/dev/null
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q libpqxx <<<"$depends"
+grep -q librsvg <<<"$depends"
+opened=$(/usr/bin/quorl-service --database postgresql://127.0.0.1:1/none 2>&1 || true)
+grep -q '^quorl-service: PostgreSQL: ' <<<"$opened"
+
 elsewhere=$(mktemp -d)
 cd "$elsewhere"
 state=$(printf 'until-screen Mode\ndump state\n' |

@@ -1,5 +1,6 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DGAME=games/quorl-quiz
-#       -DCONTENT=share/games/quorl-quiz/content -DBUILD_GAME=... -P install_tree.cmake
+#       -DCONTENT=share/games/quorl-quiz/content -DMODULES=lib/quorl-quiz -DSERVICE=bin/quorl-service
+#       -DBUILD_GAME=... -P install_tree.cmake
 #
 # Installs the build into PREFIX and starts the installed game from another
 # folder, with nothing pointing it at the source or build tree: its question
@@ -19,6 +20,19 @@ foreach(sound IN LISTS sounds)
     message(FATAL_ERROR "${sound} is not installed in ${PREFIX}/${CONTENT}")
   endif()
 endforeach()
+
+# The service's modules are installed, and the installed service loads the
+# PostgreSQL one (nothing listens on port 1: the store fails to connect).
+foreach(module quorl-drawing.so quorl-postgres.so)
+  if(NOT EXISTS ${PREFIX}/${MODULES}/${module})
+    message(FATAL_ERROR "${module} is not installed in ${PREFIX}/${MODULES}")
+  endif()
+endforeach()
+execute_process(COMMAND ${PREFIX}/${SERVICE} --database postgresql://127.0.0.1:1/none
+                ERROR_VARIABLE err RESULT_VARIABLE failed)
+if(NOT failed EQUAL 1 OR NOT err MATCHES "quorl-service: PostgreSQL: " OR err MATCHES "cannot load|none of")
+  message(FATAL_ERROR "the installed quorl-service did not reach PostgreSQL through its module (${failed}):\n${err}")
+endif()
 
 set(elsewhere ${PREFIX}/elsewhere)
 file(MAKE_DIRECTORY ${elsewhere})

@@ -1,6 +1,8 @@
 // Pictures the service draws: player avatars, share cards and the art of the
-// studio web paths. Drawn with cairo, pango (Roboto) and librsvg, and kept
-// in bounded caches since the same ones are asked for again and again.
+// studio web paths. Drawn with cairo, pango (Roboto) and librsvg in the
+// drawing module, loaded on the first picture that must be drawn
+// (service/modules.h), and kept in bounded caches since the same ones are
+// asked for again and again.
 #pragma once
 
 #include <map>
@@ -12,7 +14,8 @@ namespace quorl::service {
 
 using Png = std::shared_ptr<const std::string>;
 
-// An SVG document drawn at w x h, as PNG bytes. Throws std::runtime_error.
+// An SVG document drawn at w x h, as PNG bytes. Throws std::runtime_error
+// (also when the drawing module cannot be loaded).
 std::string svg_to_png(const std::string& svg, int w, int h);
 
 // Where drawings are looked for before drawing, each named by a digest of

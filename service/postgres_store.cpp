@@ -1,8 +1,9 @@
 // PostgreSQL, for a deployment of many stateless service instances on one
-// database. Each instance keeps a small pool of connections with every
-// statement prepared on it. A post locks its player's row first and the
-// score buckets in rising order, so concurrent posts queue and never
-// deadlock.
+// database: quorl-postgres.so, loaded when a store is opened with a
+// postgresql:// URL (service/modules.h). Each instance keeps a small pool of
+// connections with every statement prepared on it. A post locks its player's
+// row first and the score buckets in rising order, so concurrent posts queue
+// and never deadlock.
 #include <pqxx/pqxx>
 
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "service/crypto.h"
+#include "service/modules.h"
 #include "service/schema.h"
 #include "service/store.h"
 
@@ -309,14 +311,23 @@ private:
     int opened_ = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<Store> open_postgres_store(const std::string& url, int connections) {
+std::unique_ptr<Store> open(const std::string& url, int connections, std::string* why) {
     try {
         return std::make_unique<PostgresStore>(url, connections);
     } catch (const pqxx::failure& e) {
-        throw std::runtime_error(std::string("PostgreSQL: ") + e.what());
+        *why = std::string("PostgreSQL: ") + e.what();
+    } catch (const std::exception& e) {
+        *why = e.what();
     }
+    return nullptr;
 }
 
+const PostgresModule kTable{open};
+
+}  // namespace
+
 }  // namespace quorl::service
+
+QUORL_MODULE_ENTRY const void* quorl_postgres_module(int abi) {
+    return abi == quorl::service::kModuleAbi ? &quorl::service::kTable : nullptr;
+}

@@ -1,21 +1,9 @@
 #include "service/store.h"
 
 #include <ctime>
-#include <filesystem>
 #include <stdexcept>
 
 namespace quorl::service {
-
-std::unique_ptr<Store> open_store(const std::string& database_url, const std::string& data_dir) {
-    if (database_url.rfind("postgresql://", 0) == 0 || database_url.rfind("postgres://", 0) == 0)
-        return open_postgres_store(database_url, 16);
-    if (!database_url.empty())
-        throw std::runtime_error("the database URL must start with postgresql:// (or be empty for SQLite)");
-    std::error_code ec;
-    std::filesystem::create_directories(data_dir, ec);
-    if (ec) throw std::runtime_error("cannot make the data folder " + data_dir + ": " + ec.message());
-    return open_sqlite_store((std::filesystem::path(data_dir) / "quorl-service.db").string());
-}
 
 std::optional<Cursor> locate(const std::vector<BucketCount>& best_first, long first) {
     long above = 0;

@@ -91,6 +91,7 @@ struct SqliteWal {
     std::int64_t restart_bytes = std::int64_t(128) << 20;
 };
 std::unique_ptr<Store> open_sqlite_store(const std::string& path, const SqliteWal& wal = {});
+// Through the PostgreSQL module (service/modules.h), loaded on the first call.
 std::unique_ptr<Store> open_postgres_store(const std::string& url, int connections);
 
 // --- What both implementations share ---------------------------------------

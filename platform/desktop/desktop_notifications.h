@@ -88,7 +88,10 @@ private:
 std::string reminders_text(const std::vector<Reminder>& list);
 std::vector<Reminder> reminders_from(const std::string& text);
 
-// Debian's libnotify, under the game's launcher entry.
-NotificationDesk libnotify_desk();
+// Debian's libnotify, under the game's launcher entry, opened on first use.
+// `library` names the library to open instead of libnotify's soname (tests
+// give one that is not there); one that cannot be opened answers as a
+// desktop without a notification service does, with the reason.
+NotificationDesk libnotify_desk(const char* library = nullptr);
 
 }  // namespace quorl

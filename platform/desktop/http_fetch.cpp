@@ -1,9 +1,8 @@
 #include "platform/desktop/http_fetch.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 
+#include "platform/desktop/curl_api.h"
 #include "platform/desktop/link_gate.h"
 
 namespace quorl {
@@ -17,12 +16,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kBackstopGrace = std::chrono::seconds(2);
 
 CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
-
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
-void init_curl_once() { static CurlGlobal global; }
 
 }  // namespace
 
@@ -41,6 +34,8 @@ const char* fetch_error_name(FetchError e) {
 }
 
 struct Fetcher::Transfer {
+    explicit Transfer(const CurlApi& api) : curl(api) {}
+    const CurlApi& curl;
     FetchRequest request;
     FetchResult result;
     CURL* easy = nullptr;
@@ -50,8 +45,8 @@ struct Fetcher::Transfer {
     char error_text[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl.easy_cleanup(easy);
+        if (headers) curl.slist_free_all(headers);
     }
 
     // The cap is counted here, on the bytes that actually arrive, so neither a
@@ -68,59 +63,59 @@ struct Fetcher::Transfer {
     }
 
     bool configure() {
-        easy = curl_easy_init();
+        easy = curl.easy_init();
         if (!easy) return false;
         const FetchLimits& l = request.limits;
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl.easy_setopt(easy, CURLOPT_PRIVATE, this);
+        curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         // Ending a transfer whose host name is still being looked up would
         // otherwise wait for the lookup: shutdown must not.
-        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, l.max_redirects);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, l.connect_timeout_ms);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, l.total_timeout_ms);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, l.low_speed_bytes);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, l.low_speed_seconds);
+        curl.easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+        curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+        curl.easy_setopt(easy, CURLOPT_MAXREDIRS, l.max_redirects);
+        curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, l.connect_timeout_ms);
+        curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, l.total_timeout_ms);
+        curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, l.low_speed_bytes);
+        curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, l.low_speed_seconds);
         // An honest Content-Length over the cap is refused before any body.
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(l.max_bytes));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "QuorlQuiz/0.1");
+        curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(l.max_bytes));
+        curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+        curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
+        curl.easy_setopt(easy, CURLOPT_USERAGENT, "QuorlQuiz/0.1");
         // The embedded service is on loopback: a desktop proxy must not sit between.
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-        for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+        curl.easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        for (const std::string& h : request.headers) headers = curl.slist_append(headers, h.c_str());
         if (request.method != "GET") {
             // Our bodies are small: no 100-continue round trip.
-            headers = curl_slist_append(headers, "Expect:");
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            headers = curl.slist_append(headers, "Expect:");
+            curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             if (!request.body.empty() || request.method == "POST") {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+                curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+                curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
             }
         }
-        if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        if (headers) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         backstop = Clock::now() + std::chrono::milliseconds(l.total_timeout_ms) + kBackstopGrace;
         return true;
     }
 
     void settle(CURLcode code) {
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         result.status = status;
         char* type = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        if (curl.easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
             result.content_type = type;
         if (code == CURLE_OK) {
             if (status < 200 || status >= 300) result.reason = "the server answered " + std::to_string(status);
             return;
         }
         result.body.clear();
-        result.reason = error_text[0] ? error_text : curl_easy_strerror(code);
+        result.reason = error_text[0] ? error_text : curl.easy_strerror(code);
         switch (code) {
             case CURLE_OPERATION_TIMEDOUT: result.error = FetchError::Timeout; break;
             case CURLE_FILESIZE_EXCEEDED: result.error = FetchError::TooLarge; break;
@@ -136,22 +131,22 @@ struct Fetcher::Transfer {
     }
 };
 
-Fetcher::Fetcher(std::size_t max_outstanding) : max_outstanding_(max_outstanding) {
-    init_curl_once();
-    multi_ = curl_multi_init();
-    curl_multi_setopt(as_multi(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
-    curl_multi_setopt(as_multi(multi_), CURLMOPT_MAX_TOTAL_CONNECTIONS, 12L);
+Fetcher::Fetcher(std::size_t max_outstanding, const char* curl_library)
+    : curl_library_(curl_library ? curl_library : kCurlSoname), max_outstanding_(max_outstanding) {
     thread_ = std::thread([this] { run(); });
 }
 
 Fetcher::~Fetcher() {
+    void* multi = nullptr;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        multi = multi_;
     }
-    curl_multi_wakeup(as_multi(multi_));
+    // Not yet made: the thread sees stopping_ before it first waits.
+    if (multi) curl_->multi_wakeup(as_multi(multi));
     thread_.join();
-    curl_multi_cleanup(as_multi(multi_));
+    if (multi_) curl_->multi_cleanup(as_multi(multi_));
 }
 
 void Fetcher::answer_now(FetchRequest request, FetchError error, std::string reason) {
@@ -166,16 +161,23 @@ void Fetcher::answer_now(FetchRequest request, FetchError error, std::string rea
 void Fetcher::submit(FetchRequest request) {
     if (auto why = refuse_link(request.url)) return answer_now(std::move(request), FetchError::Refused, *why);
     bool accepted = false;
+    std::string unavailable;
+    void* multi = nullptr;
     {
         std::lock_guard lock(mutex_);
-        if (outstanding_ < max_outstanding_ && !stopping_) {
+        unavailable = unavailable_;
+        multi = multi_;
+        if (unavailable.empty() && outstanding_ < max_outstanding_ && !stopping_) {
             ++outstanding_;
             inbox_.push_back(std::move(request));
             accepted = true;
         }
     }
+    if (!unavailable.empty()) return answer_now(std::move(request), FetchError::Network, unavailable);
     if (!accepted) return answer_now(std::move(request), FetchError::Busy, "too many requests are waiting");
-    curl_multi_wakeup(as_multi(multi_));
+    // Before libcurl is open the request waits in the inbox, which the thread
+    // reads first thing once it is.
+    if (multi) curl_->multi_wakeup(as_multi(multi));
 }
 
 std::size_t Fetcher::pump() {
@@ -208,9 +210,9 @@ void Fetcher::start_new_transfers() {
         fresh.swap(inbox_);
     }
     for (FetchRequest& r : fresh) {
-        auto t = std::make_unique<Transfer>();
+        auto t = std::make_unique<Transfer>(*curl_);
         t->request = std::move(r);
-        if (!t->configure() || curl_multi_add_handle(as_multi(multi_), t->easy) != CURLM_OK) {
+        if (!t->configure() || curl_->multi_add_handle(as_multi(multi_), t->easy) != CURLM_OK) {
             t->result.error = FetchError::Network;
             t->result.reason = "the transfer could not be started";
             complete(std::move(t));
@@ -222,11 +224,11 @@ void Fetcher::start_new_transfers() {
 
 void Fetcher::finish_done_transfers() {
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(as_multi(multi_), &left)) {
+    while (CURLMsg* m = curl_->multi_info_read(as_multi(multi_), &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         CURL* easy = m->easy_handle;
         CURLcode code = m->data.result;
-        curl_multi_remove_handle(as_multi(multi_), easy);
+        curl_->multi_remove_handle(as_multi(multi_), easy);
         for (auto it = running_.begin(); it != running_.end(); ++it) {
             if ((*it)->easy != easy) continue;
             std::unique_ptr<Transfer> t = std::move(*it);
@@ -247,14 +249,44 @@ void Fetcher::end_overdue_transfers() {
         }
         std::unique_ptr<Transfer> t = std::move(running_[i]);
         running_.erase(running_.begin() + long(i));
-        curl_multi_remove_handle(as_multi(multi_), t->easy);
+        curl_->multi_remove_handle(as_multi(multi_), t->easy);
         t->result.error = FetchError::Timeout;
         t->result.reason = "the transfer ran past its deadline";
         complete(std::move(t));
     }
 }
 
+// Opens libcurl, or answers everything that waits, and all that comes
+// later, with the reason it could not be opened.
+bool Fetcher::open_curl() {
+    std::string error;
+    std::optional<CurlApi> api = load_curl(curl_library_, error);
+    if (!api) {
+        std::deque<FetchRequest> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            unavailable_ = error;
+            waiting.swap(inbox_);
+            for (FetchRequest& r : waiting) {
+                FetchResult result;
+                result.error = FetchError::Network;
+                result.reason = error;
+                outbox_.emplace_back(std::move(r), std::move(result));
+            }
+        }
+        return false;
+    }
+    curl_ = std::make_unique<CurlApi>(*api);
+    CURLM* multi = curl_->multi_init();
+    curl_->multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    curl_->multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 12L);
+    std::lock_guard lock(mutex_);
+    multi_ = multi;
+    return true;
+}
+
 void Fetcher::run() {
+    if (!open_curl()) return;
     for (;;) {
         {
             std::lock_guard lock(mutex_);
@@ -262,13 +294,13 @@ void Fetcher::run() {
         }
         start_new_transfers();
         int running = 0;
-        curl_multi_perform(as_multi(multi_), &running);
+        curl_->multi_perform(as_multi(multi_), &running);
         finish_done_transfers();
         end_overdue_transfers();
         // Woken at once by a new request or by shutdown.
-        curl_multi_poll(as_multi(multi_), nullptr, 0, running_.empty() ? 1000 : 100, nullptr);
+        curl_->multi_poll(as_multi(multi_), nullptr, 0, running_.empty() ? 1000 : 100, nullptr);
     }
-    for (auto& t : running_) curl_multi_remove_handle(as_multi(multi_), t->easy);
+    for (auto& t : running_) curl_->multi_remove_handle(as_multi(multi_), t->easy);
     running_.clear();
 }
 

@@ -64,9 +64,16 @@ struct FetchRequest {
     std::function<void(FetchResult&)> done;
 };
 
+struct CurlApi;
+
+// libcurl is opened by the network thread as it starts. Requests made before
+// then wait their turn as usual; if it cannot be opened, every request fails
+// at once with the reason, as when the network is down.
 class Fetcher {
 public:
-    explicit Fetcher(std::size_t max_outstanding = 160);
+    // `curl_library` names the library to open instead of libcurl's soname
+    // (tests give one that is not there).
+    explicit Fetcher(std::size_t max_outstanding = 160, const char* curl_library = nullptr);
     // Ends every transfer still running, without waiting for any server.
     ~Fetcher();
     Fetcher(const Fetcher&) = delete;
@@ -81,6 +88,7 @@ public:
 
 private:
     struct Transfer;
+    bool open_curl();
     void run();
     void start_new_transfers();
     void finish_done_transfers();
@@ -88,13 +96,16 @@ private:
     void complete(std::unique_ptr<Transfer> t);
     void answer_now(FetchRequest request, FetchError error, std::string reason);
 
-    void* multi_ = nullptr;  // CURLM*, kept out of this header
+    const char* curl_library_;
+    std::unique_ptr<CurlApi> curl_;  // set by the network thread before multi_
+    void* multi_ = nullptr;  // CURLM*, kept out of this header; set under mutex_
     std::size_t max_outstanding_;
     mutable std::mutex mutex_;
     std::deque<FetchRequest> inbox_;
     std::vector<std::pair<FetchRequest, FetchResult>> outbox_;
     std::size_t outstanding_ = 0;
     bool stopping_ = false;
+    std::string unavailable_;  // why libcurl could not be opened, once known
     std::vector<std::unique_ptr<Transfer>> running_;  // network thread only
     std::thread thread_;
 };

@@ -163,6 +163,7 @@ public:
         pace();
         Clock::time_point woke = Clock::now();
         bool drawn = render(input);
+        audio_->pump();
         net_->pump();
         notifications_->pump();
         game_->deliver_replies();
@@ -461,7 +462,9 @@ private:
             if (std::getenv("QUORL_REPORT_FIRST_FRAME")) std::printf("FIRST_FRAME\n"), std::fflush(stdout);
             // The picture is up: now the sound device, whose opening takes
             // long enough to be seen, and the music the game has started.
-            audio_->open_device();
+            // Its library loads meanwhile; the device opens in the frame
+            // it is ready.
+            audio_->open_device_soon();
         }
         return true;
     }

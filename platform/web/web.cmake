@@ -19,6 +19,7 @@ add_executable(quorl-quiz
   platform/sdl/art_raster.cpp
   platform/sdl/art_ahead.cpp
   platform/sdl/sdl_audio.cpp
+  platform/sdl/mixer_api.cpp
   platform/sdl/sdl_pointer.cpp
   platform/sdl/sdl_keys.cpp
 )
