@@ -146,19 +146,19 @@ void SdlCanvas::begin_frame() {
 // Strip by strip, so that an animation resting on one frame, or a button
 // showing its normal look, keeps the rest of its frames.
 void SdlCanvas::let_go_left_behind() {
-    std::map<int, std::uint64_t> last_drawn;
-    for (const auto& [k, c] : images_) {
-        std::uint64_t& last = last_drawn[k.first];
-        last = std::max(last, c.used);
-    }
-    for (auto it = images_.begin(); it != images_.end();) {
-        if (frame_ - last_drawn[it->first.first] > kLeftBehind) {
-            SDL_DestroyTexture(it->second.texture);
-            it = images_.erase(it);
-            ++since_trim_;
-        } else {
-            ++it;
+    // The map keeps a strip's frames side by side: one pass, run by run.
+    for (auto run = images_.begin(); run != images_.end();) {
+        auto end = run;
+        std::uint64_t last_drawn = 0;
+        for (; end != images_.end() && end->first.first == run->first.first; ++end)
+            last_drawn = std::max(last_drawn, end->second.used);
+        if (frame_ - last_drawn <= kLeftBehind) {
+            run = end;
+            continue;
         }
+        for (auto it = run; it != end; ++it) SDL_DestroyTexture(it->second.texture);
+        run = images_.erase(run, end);
+        ++since_trim_;
     }
 }
 
