@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <unistd.h>
+
 #include "service/http_server.h"
 #include "service/service.h"
 
@@ -23,7 +25,14 @@ HttpLimits limits_for(const Options& o) {
     return l;
 }
 
-std::unique_ptr<Embedded> Embedded::start(const Options& o, std::string* error) {
+std::unique_ptr<Embedded> Embedded::start(const Options& o, std::string* error) { return launch(o, -1, error); }
+
+std::unique_ptr<Embedded> Embedded::serve(const Options& o, int fd, std::string* error) {
+    return launch(o, fd, error);
+}
+
+// A socket handed in (fd >= 0) is closed on every way out that does not serve it.
+std::unique_ptr<Embedded> Embedded::launch(const Options& o, int fd, std::string* error) {
     auto r = std::make_unique<Running>();
     r->server = std::make_unique<GuardedServer>(limits_for(o));
     // The store and the routes; the reason on failure.
@@ -39,13 +48,15 @@ std::unique_ptr<Embedded> Embedded::start(const Options& o, std::string* error) 
     if (!o.quick_start) {
         std::string why = open(*r, o);
         if (!why.empty()) {
+            if (fd >= 0) ::close(fd);
             if (error) *error = why;
             return nullptr;
         }
     }
-    r->port = r->server->bind(o.listen, o.port);
+    r->port = fd >= 0 ? r->server->adopt(fd) : r->server->bind(o.listen, o.port);
     if (r->port <= 0) {
-        if (error) *error = "cannot listen on " + o.listen + ":" + std::to_string(o.port);
+        if (error) *error = fd >= 0 ? "cannot serve the socket handed in" :
+                                      "cannot listen on " + o.listen + ":" + std::to_string(o.port);
         return nullptr;
     }
     // Connections made from here on wait in the listening socket's backlog

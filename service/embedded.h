@@ -39,6 +39,9 @@ public:
     // With quick_start only the bind can fail here: a store that cannot open
     // is reported on stderr and the port closed, so that clients are refused.
     static std::unique_ptr<Embedded> start(const Options& o, std::string* error);
+    // The same on `fd`, a socket already bound and listening (o.listen and
+    // o.port are not used), which it takes over and closes on failure.
+    static std::unique_ptr<Embedded> serve(const Options& o, int fd, std::string* error);
     int port() const;
     ~Embedded();  // stops serving and waits for its threads
 
@@ -48,6 +51,7 @@ public:
 private:
     struct Running;
     explicit Embedded(std::unique_ptr<Running> r);
+    static std::unique_ptr<Embedded> launch(const Options& o, int fd, std::string* error);
     std::unique_ptr<Running> running_;
 };
 

@@ -236,6 +236,22 @@ int GuardedServer::bind(const std::string& host, int port) {
     return bound;
 }
 
+int GuardedServer::adopt(int fd) {
+    sockaddr_storage at{};
+    socklen_t len = sizeof at;
+    int port = -1;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &len) == 0 && ::listen(fd, limits_.listen_backlog) == 0) {
+        if (at.ss_family == AF_INET) port = ntohs(reinterpret_cast<sockaddr_in*>(&at)->sin_port);
+        if (at.ss_family == AF_INET6) port = ntohs(reinterpret_cast<sockaddr_in6*>(&at)->sin6_port);
+    }
+    if (port <= 0) {
+        ::close(fd);
+        return -1;
+    }
+    svr_sock_ = fd;
+    return port;
+}
+
 void GuardedServer::close_listener() {
     socket_t sock = svr_sock_.exchange(INVALID_SOCKET);
     if (sock == INVALID_SOCKET) return;

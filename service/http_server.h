@@ -29,6 +29,9 @@ public:
     explicit GuardedServer(const HttpLimits& limits);
     // Binds and listens; the port bound (a free one for 0), or -1.
     int bind(const std::string& host, int port);
+    // Serves `fd`, a socket already bound and listening, from now on its
+    // own; the port it is bound to, or -1 (and the socket closed).
+    int adopt(int fd);
     const HttpLimits& limits() const { return limits_; }
     // Closes the listening socket, whether or not it is served yet: stop()
     // as httplib has it is only heard once listen_after_bind() runs. New

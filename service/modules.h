@@ -1,29 +1,16 @@
-// The service's two loadable modules and how they are found. Drawing
-// (cairo, pango, librsvg) and the PostgreSQL store (libpqxx) live in modules
-// of their own, opened the first time they are needed, so that the game,
-// which runs the service in-process, does not map those libraries at start.
-//
-// Each module has one C entry point that hands back a table of functions.
-// The module and the service are built together by the same compiler
-// against the same libstdc++, so std::string, std::unique_ptr and the
-// Store's virtual calls cross the boundary as they are; the table's
-// functions report failure in words rather than by throwing, but the
-// Store's own calls may throw (std::exception and below) as in-process
-// code does. Change a table's layout and kModuleAbi goes up with it.
+// The service's two loadable modules (module_loader.h). Drawing (cairo,
+// pango, librsvg) and the PostgreSQL store (libpqxx) are opened the first
+// time they are needed. The Store's own calls may throw (std::exception and
+// below) as in-process code does.
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
+#include "service/module_loader.h"
 #include "service/store.h"
 
-#define QUORL_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
-
 namespace quorl::service {
-
-inline constexpr int kModuleAbi = 1;
 
 // quorl-drawing.so. Each call draws one picture (one at a time across the
 // process) and returns true with its PNG bytes in *out, or false with the
@@ -46,35 +33,6 @@ struct PostgresModule {
 };
 inline constexpr const char* kPostgresFile = "quorl-postgres.so";
 inline constexpr const char* kPostgresEntry = "quorl_postgres_module";
-
-// What an entry point is: given the kModuleAbi the service was built with,
-// its table, or nullptr when the module was built for another.
-using ModuleEntry = const void* (*)(int abi);
-
-// Where modules are looked for, in order, all fixed when the service is
-// built: the installed module folder found from the running program (so an
-// install tree works wherever it is put), the running program's own folder,
-// and, for a program run from the build tree, the build tree's module folder.
-std::vector<std::string> module_dirs();
-
-// A module opened once, on the first table(), and never closed. Safe to
-// share between threads.
-class Module {
-public:
-    Module(std::string file, std::string entry, std::vector<std::string> dirs)
-        : file_(std::move(file)), entry_(std::move(entry)), dirs_(std::move(dirs)) {}
-    // The module's table, or nullptr with the reason in *why (logged once,
-    // on the failed load; the same reason every later call).
-    const void* table(std::string* why);
-
-private:
-    std::mutex mutex_;
-    bool tried_ = false;
-    const void* table_ = nullptr;
-    std::string why_;
-    std::string file_, entry_;
-    std::vector<std::string> dirs_;
-};
 
 // The process's modules, from module_dirs(); nullptr and the reason when
 // one cannot be loaded.
