@@ -17,7 +17,7 @@
 #include "platform/headless/headless_shell.h"
 #include "platform/sdl/desktop_shell.h"
 #include "quiz/content_check.h"
-#include "service/embedded.h"
+#include "platform/desktop/own_service.h"
 
 using namespace quorl;
 
@@ -110,11 +110,9 @@ int check_content_command() {
 // With no --studio-host the desktop game runs the studio service itself, on a
 // free loopback port with its SQLite file in the data folder. Without it the
 // game still plays; only its online extras stay silent.
-std::unique_ptr<service::Embedded> start_own_service(const std::string& data_dir, Settings& settings) {
-    service::Options so;
-    so.data_dir = data_dir;
+std::unique_ptr<OwnService> bind_own_service(Settings& settings) {
     std::string error;
-    auto own = service::Embedded::start(so, &error);
+    auto own = OwnService::bind(&error);
     if (!own) {
         std::fprintf(stderr, "quorl-quiz: the studio service did not start: %s\n", error.c_str());
         return nullptr;
@@ -165,9 +163,16 @@ int main(int argc, char** argv) {
             status = driver.run(*script) ? 0 : 1;
         }
     } else {
-        std::unique_ptr<service::Embedded> own_service;
-        if (o.studio_host.empty()) own_service = start_own_service(o.data_dir, settings);
-        status = run_desktop({o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h}, script);
+        std::unique_ptr<OwnService> own_service;
+        if (o.studio_host.empty()) own_service = bind_own_service(settings);
+        DesktopOptions desktop{o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h, {}};
+        // Its libraries and its store load while the player looks at the first frame.
+        if (own_service) {
+            service::Options so;
+            so.data_dir = o.data_dir;
+            desktop.after_first_present = [&own_service, so] { own_service->start(so); };
+        }
+        status = run_desktop(desktop, script);
     }
     TTF_Quit();
     IMG_Quit();

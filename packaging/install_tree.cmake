@@ -23,7 +23,7 @@ endforeach()
 
 # The service's modules are installed, and the installed service loads the
 # PostgreSQL one (nothing listens on port 1: the store fails to connect).
-foreach(module quorl-drawing.so quorl-postgres.so)
+foreach(module quorl-drawing.so quorl-postgres.so quorl-serving.so)
   if(NOT EXISTS ${PREFIX}/${MODULES}/${module})
     message(FATAL_ERROR "${module} is not installed in ${PREFIX}/${MODULES}")
   endif()
@@ -52,6 +52,16 @@ execute_process(COMMAND ${clean_env} ${PREFIX}/${GAME} --headless --seed 1
                 RESULT_VARIABLE failed)
 if(failed OR NOT out MATCHES "\"screen\":\"Mode\"")
   message(FATAL_ERROR "the installed game did not reach Mode (${failed}):\n${out}\n${err}")
+endif()
+
+# In its window (SDL's dummy one), the installed game starts its own studio
+# service from the installed serving module.
+file(WRITE ${script} "until-screen Mode\nframes 30\n")
+execute_process(COMMAND ${clean_env} SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ${PREFIX}/${GAME}
+                        --renderer software --data-dir ${elsewhere}/windowed --script ${script}
+                WORKING_DIRECTORY ${elsewhere} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE failed)
+if(failed OR err MATCHES "did not start|cannot load|none of" OR NOT EXISTS ${elsewhere}/windowed/quorl-service.db)
+  message(FATAL_ERROR "the installed game did not start its own service (${failed}):\n${err}")
 endif()
 
 file(WRITE ${script} "until-screen Mode\nscreenshot ${elsewhere}/built.png\n")

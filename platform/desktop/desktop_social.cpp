@@ -1,14 +1,13 @@
 #include "platform/desktop/desktop_social.h"
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <cctype>
 #include <set>
 
 #include "platform/desktop/link_gate.h"
+#include "platform/desktop/serving_module.h"
 
 namespace quorl {
 
@@ -29,21 +28,28 @@ std::string base64url(const unsigned char* bytes, std::size_t n) {
     return out;
 }
 
-// 32 bytes from the system's generator, as 43 characters; empty if it failed.
+// 32 bytes from the kernel's generator, as 43 characters; empty if it failed.
 std::string random_token() {
     unsigned char bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
+    if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) return "";
     return base64url(bytes, sizeof bytes);
 }
 
+// S256 (RFC 7636); empty without the serving module, whose listener the
+// login could not have had either.
 std::string pkce_challenge(const std::string& verifier) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
-    return base64url(digest, sizeof digest);
+    const ServingModule* m = serving_module(nullptr);
+    if (!m) return "";
+    std::string digest = m->sha256(verifier);
+    return base64url(reinterpret_cast<const unsigned char*>(digest.data()), digest.size());
 }
 
+// In time that does not depend on where the two first differ.
 bool same_secret(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    if (a.size() != b.size()) return false;
+    volatile unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differ = differ | (a[i] ^ b[i]);
+    return differ == 0;
 }
 
 const std::string* param(const LoopbackListener::Params& query, const std::string& key) {
@@ -145,10 +151,12 @@ void DesktopSocial::login(const std::vector<std::string>& permissions) {
         return page;
     });
     if (!ok) return fail_login("no listener");
+    std::string challenge = pkce_challenge(verifier);
+    if (challenge.empty()) return fail_login("no digest");
     verifier_ = verifier;
     login_redirect_ = login_.listener->redirect_uri();
     status_ = "PENDING";
-    browser_.open(login_dialog_link(options_, {login_redirect_, state, pkce_challenge(verifier), permissions}));
+    browser_.open(login_dialog_link(options_, {login_redirect_, state, challenge, permissions}));
 }
 
 void DesktopSocial::exchange_code(const std::string& code) {

@@ -2,23 +2,21 @@
 // browser is sent back to the game after a web dialog (OAuth 2.0 for native
 // apps, RFC 8252: the loopback redirect). Only a GET of its own path is its
 // business; any other request gets an error page and changes nothing. The
-// first GET of its path uses it up, and it stops listening.
+// first GET of its path uses it up, and it stops listening. Its server is
+// in the serving module (serving_module.h), opened on the first listener.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "platform/desktop/loopback_server.h"
 
 namespace quorl {
 
 class LoopbackListener {
 public:
-    using Params = std::vector<std::pair<std::string, std::string>>;
-    // Runs on the listener's own thread, once, with the query's keys and
-    // values decoded; its answer is the body of the page the browser shows.
-    using Handler = std::function<std::string(const Params& query)>;
+    using Params = LoopbackServer::Params;
+    using Handler = LoopbackServer::Handler;
 
     LoopbackListener(std::string path, Handler handler);
     // Stops listening and waits for its thread, which a request already
@@ -27,7 +25,7 @@ public:
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-    // 0 when no port could be had.
+    // 0 when no port could be had, or no server (the reason is logged).
     int port() const;
     // "http://127.0.0.1:PORT/path".
     std::string redirect_uri() const;
@@ -37,14 +35,11 @@ public:
     // Whether its thread has ended, so that ending it waits for nothing.
     bool finished() const;
 
-    static constexpr int kIoTimeoutSeconds = 5;
+    static constexpr int kIoTimeoutSeconds = LoopbackServer::kIoTimeoutSeconds;
 
 private:
-    struct Impl;
-    std::shared_ptr<Impl> impl_;
+    std::string path_;
+    std::unique_ptr<LoopbackServer> server_;
 };
-
-// The page the listener shows: the game's name, a heading and a line.
-std::string listener_page(const std::string& heading, const std::string& line);
 
 }  // namespace quorl

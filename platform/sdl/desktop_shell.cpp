@@ -83,7 +83,7 @@ bool has_gpu() {
 class DesktopShell final : public Shell {
 public:
     explicit DesktopShell(const DesktopOptions& o)
-        : storage_(o.data_dir), fonts_(default_font_dir()), content_(default_content_paths()) {
+        : after_first_present_(o.after_first_present), storage_(o.data_dir), fonts_(default_font_dir()), content_(default_content_paths()) {
         services_.recording = false;
         services_.log_echo = nullptr;
         services_.attach(platform_);
@@ -465,6 +465,7 @@ private:
             // Its library loads meanwhile; the device opens in the frame
             // it is ready.
             audio_->open_device_soon();
+            if (after_first_present_) after_first_present_();
         }
         return true;
     }
@@ -496,6 +497,7 @@ private:
 
     ScriptedServices services_;
     DesktopServices desktop_;
+    std::function<void()> after_first_present_;
     FileStorage storage_;
     Platform platform_;
     SdlFonts fonts_;

@@ -4,6 +4,7 @@
 // the Back key.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ struct DesktopOptions {
     Settings settings;
     RendererChoice renderer = RendererChoice::Auto;
     int window_w = 0, window_h = 0;  // 0: fit the screen
+    // Called once, just after the first frame is on the screen.
+    std::function<void()> after_first_present;
 };
 
 // The desktop shell for a tool that steps its frames itself (SDL started
