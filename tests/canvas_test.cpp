@@ -1,6 +1,6 @@
 // The SDL canvas drawn offscreen by SDL's software renderer: trimmed art
-// lands where the whole raster would, nothing wholly off screen is made or
-// drawn, art made ahead is the art made on the spot, and pictures from links
+// lands where the whole raster would and is copied at its own size with its
+// opaque middle unblended, nothing wholly off screen is made or drawn, art made ahead is the art made on the spot, and pictures from links
 // never reach the art's rasteriser.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -242,22 +242,32 @@ TEST(Canvas, FillsLeaveNoBlendingBehind) {
 TEST(Canvas, TrimmingKeepsAPixelOfMarginAndKnowsOpaqueArt) {
     struct Case {
         const char* what;
-        SDL_Rect painted;  // in a 10 x 8 raster, alpha 255 there and 0 elsewhere
+        SDL_Rect painted, also;  // in a 10 x 8 raster, alpha 255 there and 0 elsewhere
         Uint8 alpha_elsewhere;
         SDL_Rect kept;
         bool opaque, empty;
+        SDL_Rect core;  // in the kept part; empty when not worth drawing apart
     } cases[] = {
-        {"inside", {3, 2, 3, 3}, 0, {2, 1, 5, 5}, false, false},
-        {"at a corner", {0, 0, 2, 2}, 0, {0, 0, 3, 3}, false, false},
-        {"everywhere", {0, 0, 10, 8}, 0, {0, 0, 10, 8}, true, false},
-        {"faint everywhere else", {3, 2, 3, 3}, 1, {0, 0, 10, 8}, false, false},
-        {"nowhere", {0, 0, 0, 0}, 0, {0, 0, 0, 0}, false, true},
+        {"inside", {3, 2, 3, 3}, {}, 0, {2, 1, 5, 5}, false, false, {1, 1, 3, 3}},
+        {"at a corner", {0, 0, 2, 2}, {}, 0, {0, 0, 3, 3}, false, false, {0, 0, 2, 2}},
+        {"everywhere", {0, 0, 10, 8}, {}, 0, {0, 0, 10, 8}, true, false, {}},
+        {"faint everywhere else", {3, 2, 3, 3}, {}, 1, {0, 0, 10, 8}, false, false, {}},
+        {"nowhere", {0, 0, 0, 0}, {}, 0, {0, 0, 0, 0}, false, true, {}},
+        // An L: its wider arm is the larger box.
+        {"an L", {0, 0, 10, 4}, {0, 0, 3, 8}, 0, {0, 0, 10, 8}, false, false, {0, 0, 10, 4}},
+        // A frame with a hole: the box is one side of it, too little to gain by.
+        {"a frame", {0, 0, 10, 8}, {}, 0, {0, 0, 10, 8}, false, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 8, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 9, 9, 9, c.alpha_elsewhere));
         if (c.painted.w) SDL_FillRect(s, &c.painted, SDL_MapRGBA(s->format, 200, 100, 50, 255));
+        if (c.also.w) SDL_FillRect(s, &c.also, SDL_MapRGBA(s->format, 200, 100, 50, 255));
+        if (std::string(c.what) == "a frame") {
+            SDL_Rect hole{2, 2, 6, 4};
+            SDL_FillRect(s, &hole, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+        }
         ArtRaster r = trim_raster(s);
         EXPECT_EQ(r.surface == nullptr, c.empty);
         EXPECT_EQ(r.full_w, 10);
@@ -268,8 +278,68 @@ TEST(Canvas, TrimmingKeepsAPixelOfMarginAndKnowsOpaqueArt) {
             EXPECT_EQ(r.kept.h, c.kept.h);
             EXPECT_EQ(r.surface->w, c.kept.w);
             EXPECT_EQ(r.opaque, c.opaque);
+            EXPECT_EQ(r.core.x, c.core.x);
+            EXPECT_EQ(r.core.y, c.core.y);
+            EXPECT_EQ(r.core.w, c.core.w);
+            EXPECT_EQ(r.core.h, c.core.h);
         }
         free_raster(r);
+    }
+}
+
+// SDL's software renderer stretches a copy whose box comes to a pixel more
+// or less than its raster, and blends every pixel of art that is not wholly
+// opaque. Art is copied at its raster's own size, and the opaque middle of a
+// card or a button is copied rather than blended: the pixels are exactly
+// those of the raster blended whole at one corner, with no seam.
+TEST(Canvas, ArtIsCopiedAtItsOwnSizeWithItsOpaqueMiddleUnblended) {
+    ContentPaths paths = default_content_paths();
+    const double scale = 0.75;  // a 576 x 960 window
+    const int w = 576, h = 960;
+    struct Case {
+        const char* name;
+        int frame;
+        double x, y;
+    } cases[] = {
+        {"category_row", 2, 0, 300},
+        {"category_row", 0, 0, 417.37},  // the list scrolled by a fraction
+        {"category_row", 1, 0, -61.8},   // partly above the top
+        {"answer_button", 0, 24, 700.5},
+    };
+    for (const Case& d : cases) {
+        SCOPED_TRACE(std::string(d.name) + " at y " + std::to_string(d.y));
+        const ArtCatalog& art = game_art();
+        const ImageId id = art.find(d.name);
+        const ImageDef& def = art[id];
+        ArtRaster raster = rasterise_art(paths.resolve(art.frame_file(id, d.frame)),
+                                         int(std::lround(def.w * scale)), int(std::lround(def.h * scale)));
+        ASSERT_TRUE(raster.surface);
+        ASSERT_FALSE(raster.opaque);
+        ASSERT_GT(raster.core.w * raster.core.h * 2, raster.surface->w * raster.surface->h);
+
+        Surface drawn(w, h);
+        SDL_RenderSetScale(drawn.r, float(scale), float(scale));
+        SdlCanvas canvas(drawn.r, art, paths, fonts(), scale);
+        canvas.draw_image(id, d.frame, d.x, d.y, 1, 1, kWhite, 1);
+
+        // The raster blended whole, one pixel for a pixel, at the corner
+        // that matches best near where the trimmed part belongs.
+        const int cx = int(std::floor((d.x - def.origin_x) * scale)) + raster.kept.x;
+        const int cy = int(std::floor((d.y - def.origin_y) * scale)) + raster.kept.y;
+        int best = w * h;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                Surface whole(w, h);
+                SDL_Texture* wt = SDL_CreateTextureFromSurface(whole.r, raster.surface);
+                SDL_SetTextureBlendMode(wt, SDL_BLENDMODE_BLEND);
+                SDL_Rect at{cx + dx, cy + dy, raster.surface->w, raster.surface->h};
+                SDL_RenderCopy(whole.r, wt, nullptr, &at);
+                SDL_DestroyTexture(wt);
+                best = std::min(best, differing(drawn, whole, 0));
+            }
+        EXPECT_GT(changed(drawn), 1000);
+        EXPECT_EQ(best, 0);
+        free_raster(raster);
     }
 }
 

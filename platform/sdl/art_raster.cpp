@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace quorl {
 
@@ -50,6 +51,36 @@ bool all_opaque(const SDL_Surface* s) {
 
 }  // namespace
 
+// Row by row, each column's run of opaque pixels ending there is a bar; the
+// largest box is the largest rectangle under some row's bars (found with a
+// stack of rising bars).
+SDL_Rect opaque_core(const SDL_Surface* s) {
+    const Uint32 amask = s->format->Amask;
+    std::vector<int> height(std::size_t(s->w) + 1, 0);  // the last stays 0
+    std::vector<int> rising;
+    rising.reserve(height.size());
+    SDL_Rect best{0, 0, 0, 0};
+    long best_area = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) height[x] = (row[x] & amask) == amask ? height[x] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= s->w; ++x) {
+            while (!rising.empty() && height[rising.back()] >= height[x]) {
+                const int h = height[rising.back()];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                if (long(h) * (x - left) > best_area) {
+                    best_area = long(h) * (x - left);
+                    best = SDL_Rect{left, y - h + 1, x - left, h};
+                }
+            }
+            rising.push_back(x);
+        }
+    }
+    return best;
+}
+
 void free_raster(ArtRaster& r) {
     if (r.surface) SDL_FreeSurface(r.surface);
     r.surface = nullptr;
@@ -88,6 +119,11 @@ ArtRaster trim_raster(SDL_Surface* full, bool trim) {
         SDL_FreeSurface(full);
     }
     if (r.surface) r.opaque = all_opaque(r.surface);
+    // Worth drawing apart when it saves blending a good share of the part.
+    if (r.surface && !r.opaque) {
+        SDL_Rect core = opaque_core(r.surface);
+        if (long(core.w) * core.h * 3 >= long(r.surface->w) * r.surface->h) r.core = core;
+    }
     return r;
 }
 

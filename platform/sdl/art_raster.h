@@ -24,8 +24,15 @@ struct ArtRaster {
     int full_w = 0, full_h = 0;      // the untrimmed raster, in pixels
     SDL_Rect kept{0, 0, 0, 0};       // where the kept part lies in it
     bool opaque = false;             // every kept pixel is fully opaque
+    // Otherwise, the largest box of the kept part whose pixels are all fully
+    // opaque, when it is a good share of it; else empty.
+    SDL_Rect core{0, 0, 0, 0};
     bool loaded = false;             // the file was read and decoded
 };
+
+// The largest box of fully opaque pixels in a 32-bit surface with alpha
+// (empty when there is none).
+SDL_Rect opaque_core(const SDL_Surface* s);
 
 // Reads and rasterises one art file (SVG at pw x ph pixels, or a bitmap at
 // its own size) and, unless told not to, trims it. Any thread.

@@ -207,6 +207,7 @@ SdlCanvas::Cached SdlCanvas::art_texture(ArtRaster& raster, const ImageDef& def)
         c.kept = raster.kept;
         c.full_pw = raster.full_w, c.full_ph = raster.full_h;
         c.opaque = raster.opaque;
+        c.core = raster.core;
         c.texture = SDL_CreateTextureFromSurface(r_, raster.surface);
     }
     free_raster(raster);
@@ -392,7 +393,12 @@ void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double 
     SDL_SetTextureBlendMode(c->texture, c->opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
     if (angle == 0 && flip == 0) {
-        SDL_RenderCopyF(r_, c->texture, nullptr, &dst);
+        int px = 0, py = 0;
+        const bool own_size = at_raster_size(*c, dst, &px, &py);
+        if (own_size && a8 == 255 && !c->opaque && c->core.w > 0)
+            copy_core_apart(*c, px, py);
+        else
+            SDL_RenderCopyF(r_, c->texture, nullptr, &dst);
     } else {
         // Turned about the whole image's centre, as the untrimmed one would be.
         SDL_FPoint centre{float(fx + fw / 2 - dst.x), float(fy + fh / 2 - dst.y)};
@@ -400,6 +406,52 @@ void SdlCanvas::draw_image(ImageId image, int frame, double x, double y, double 
         SDL_RenderCopyExF(r_, c->texture, nullptr, &dst, angle, angle == 0 || whole ? nullptr : &centre,
                           SDL_RendererFlip(flip));
     }
+}
+
+namespace {
+
+// A design length or place that SDL's software renderer cuts to exactly
+// `pixels` at `scale`.
+float units_for(int pixels, float scale) { return (float(pixels) + (pixels < 0 ? -0.5f : 0.5f)) / scale; }
+
+}  // namespace
+
+// A copy that comes within a pixel of the raster's own size is made at
+// exactly that size, from the corner SDL would have cut it to: else SDL
+// stretches it by a pixel, which is slow and a little blurred. The corner's
+// pixel in *px, *py; false (dst untouched) for any other copy.
+bool SdlCanvas::at_raster_size(const Cached& c, SDL_FRect& dst, int* px, int* py) const {
+    if (!whole_pixels_) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r_, &sx, &sy);
+    if (sx <= 0 || sy <= 0) return false;
+    if (std::abs(dst.w * sx - float(c.kept.w)) >= 1 || std::abs(dst.h * sy - float(c.kept.h)) >= 1) return false;
+    *px = int(dst.x * sx), *py = int(dst.y * sy);
+    dst = SDL_FRect{units_for(*px, sx), units_for(*py, sy), units_for(c.kept.w, sx), units_for(c.kept.h, sy)};
+    return true;
+}
+
+// SDL's software renderer blends a pixel several times slower than it
+// copies one: art whose middle is opaque (a card, a button) has that middle
+// copied and only the edges around it blended, on the pixels from (px, py)
+// that the whole copy at its own size would cover.
+void SdlCanvas::copy_core_apart(const Cached& c, int px, int py) {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r_, &sx, &sy);
+    auto copy = [&](const SDL_Rect& part) {
+        if (part.w <= 0 || part.h <= 0) return;
+        SDL_FRect to{units_for(px + part.x, sx), units_for(py + part.y, sy), units_for(part.w, sx),
+                     units_for(part.h, sy)};
+        SDL_RenderCopyF(r_, c.texture, &part, &to);
+    };
+    const SDL_Rect& k = c.core;
+    const int w = c.kept.w, h = c.kept.h;
+    copy({0, 0, w, k.y});
+    copy({0, k.y + k.h, w, h - k.y - k.h});
+    copy({0, k.y, k.x, k.h});
+    copy({k.x + k.w, k.y, w - k.x - k.w, k.h});
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+    copy(k);
 }
 
 // A loaded picture has one design unit a pixel and its origin at its corner.

@@ -102,7 +102,10 @@ private:
         SDL_Rect kept{0, 0, 0, 0};  // the same in the whole raster's pixels,
         int full_pw = 0, full_ph = 0;  // of this size
         bool opaque = false;
+        SDL_Rect core{0, 0, 0, 0};  // ArtRaster::core
     };
+    bool at_raster_size(const Cached& c, SDL_FRect& dst, int* px, int* py) const;
+    void copy_core_apart(const Cached& c, int px, int py);
     SDL_FRect art_box(const Cached& c, double fx, double fy, double fw, double fh, bool flip_x,
                       bool flip_y, bool turned) const;
     Cached* image_frame(ImageId image, int frame);
