@@ -1,7 +1,8 @@
 // The SDL canvas drawn offscreen by SDL's software renderer: trimmed art
 // lands where the whole raster would and is copied at its own size with its
-// opaque middle unblended, nothing wholly off screen is made or drawn, art made ahead is the art made on the spot, and pictures from links
-// never reach the art's rasteriser.
+// opaque middle unblended, nothing wholly off screen is made or drawn, art
+// made ahead is the art made on the spot, and pictures from links never
+// reach the art's rasteriser.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
