@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "service/html_escape.h"
 #include "service/text_rules.h"
 
 namespace quorl::service {

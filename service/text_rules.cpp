@@ -97,20 +97,4 @@ bool valid_token(std::string_view s) { return s.size() == 64 && hex_digits(s); }
 
 bool valid_score(double score) { return std::isfinite(score) && score >= 0 && score <= kScoreMax; }
 
-std::string html_escape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 16);
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace quorl::service

@@ -29,7 +29,4 @@ bool valid_player_id(std::string_view s);
 bool valid_token(std::string_view s);
 bool valid_score(double score);
 
-// Text made safe for HTML, in element content and in quoted attributes.
-std::string html_escape(std::string_view s);
-
 }  // namespace quorl::service
