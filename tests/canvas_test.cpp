@@ -438,6 +438,37 @@ TEST(Canvas, ArtLeftBehindGoesStripByStrip) {
     EXPECT_GE(canvas.cached_frames(row), 1u);
 }
 
+// A still screen draws nothing, so what the last screen left behind cannot
+// age by drawn frames: it goes once the picture has held a moment, and what
+// the picture shows, or a plan wants, stays however long it holds.
+TEST(Canvas, StillScreenLetsGoWhatItDoesNotShow) {
+    ContentPaths paths = default_content_paths();
+    Surface s;
+    SdlCanvas canvas(s.r, game_art(), paths, fonts(), 0.5);
+    const ArtCatalog& art = game_art();
+    const ImageId medal = art.find("medal_1"), row = art.find("category_row"), choice = art.find("diff_choice");
+    const int frames = art[medal].frames;
+    auto drawn = [&](std::string_view screen, ImageId image, int f) {
+        canvas.begin_frame();
+        canvas.draw_image(image, f, 384, 600, 1, 1, kWhite, 1);
+        canvas.idle(screen);
+    };
+    auto still = [&](std::string_view screen, int n) {
+        for (int i = 0; i < n; ++i) canvas.idle(screen);
+    };
+    for (int f = 0; f < frames; ++f) drawn("Results", medal, f);
+    still("Results", 300);
+    EXPECT_EQ(canvas.cached_frames(medal), std::size_t(frames)) << "the resting medal's strip is on screen";
+    drawn("Categories", row, 0);
+    canvas.finish_ahead();
+    still("Categories", 3);
+    EXPECT_EQ(canvas.cached_frames(medal), std::size_t(frames)) << "a moment's stillness lets nothing go";
+    still("Categories", 60);
+    EXPECT_EQ(canvas.cached_frames(medal), 0u);
+    EXPECT_GE(canvas.cached_frames(row), 1u);
+    EXPECT_GE(canvas.cached_frames(choice), 1u) << "Difficulty's art is planned from Categories";
+}
+
 class OnePicture final : public PictureSource {
 public:
     explicit OnePicture(SDL_Renderer* r) {

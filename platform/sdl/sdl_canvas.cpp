@@ -139,20 +139,21 @@ void SdlCanvas::set_scale(double scale) {
 
 void SdlCanvas::begin_frame() {
     ++frame_;
-    if (ahead_ && frame_ % kLeftBehind == 0) let_go_left_behind();
+    drawn_ = true;
+    if (ahead_ && frame_ % kLeftBehind == 0) let_go_left_behind(kLeftBehind);
     if (frame_ % 120 == 0) evict();
 }
 
 // Strip by strip, so that an animation resting on one frame, or a button
 // showing its normal look, keeps the rest of its frames.
-void SdlCanvas::let_go_left_behind() {
+void SdlCanvas::let_go_left_behind(std::uint64_t after) {
     // The map keeps a strip's frames side by side: one pass, run by run.
     for (auto run = images_.begin(); run != images_.end();) {
         auto end = run;
         std::uint64_t last_drawn = 0;
         for (; end != images_.end() && end->first.first == run->first.first; ++end)
             last_drawn = std::max(last_drawn, end->second.used);
-        if (frame_ - last_drawn <= kLeftBehind) {
+        if (frame_ - last_drawn <= after) {
             run = end;
             continue;
         }
@@ -255,9 +256,24 @@ void SdlCanvas::hurry_strip(ImageId image) {
 
 void SdlCanvas::idle(std::string_view screen) {
     if (!ahead_) ahead_ = std::make_unique<RasterAhead>();
-    if (screen != planned_screen_) plan_ahead(screen);
-    upload_ready(kUploadMs);
+    const bool changed = screen != planned_screen_;
+    if (changed) plan_ahead(screen), entering_ = true;
     pin_planned();
+    // What the last screen left behind goes once the new one has drawn a
+    // picture of its own, unless that picture shows it or a plan wants it.
+    // A still screen draws nothing, so drawn frames cannot age it either:
+    // once the picture has held a moment, the same goes.
+    if (drawn_) {
+        drawn_ = false;
+        still_ = 0;
+        if (entering_ && !changed) {
+            entering_ = false;
+            let_go_left_behind(0);
+        }
+    } else if (++still_ == kLeftBehind) {
+        let_go_left_behind(0);
+    }
+    upload_ready(kUploadMs);
 }
 
 void SdlCanvas::finish_ahead() {
@@ -282,7 +298,7 @@ void SdlCanvas::plan_ahead(std::string_view screen) {
     }
     ahead_->plan(std::move(jobs));
     pin_planned();
-    let_go_left_behind();
+    let_go_left_behind(kLeftBehind);
 }
 
 // A few finished rasters a frame, so that no frame runs long for them

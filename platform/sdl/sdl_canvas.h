@@ -112,7 +112,8 @@ private:
     std::pair<int, int> raster_size(const ImageDef& def) const;
     Cached art_texture(ArtRaster& raster, const ImageDef& def);
     void plan_ahead(std::string_view screen);
-    void let_go_left_behind();
+    // Lets go the strips not drawn for more than `after` drawn frames and not planned.
+    void let_go_left_behind(std::uint64_t after);
     void give_back_memory();
     void hurry_strip(ImageId image);
     RasterAhead::Job job(ImageId image, int file_frame) const;
@@ -143,6 +144,11 @@ private:
     std::unique_ptr<RasterAhead> ahead_;
     std::string planned_screen_;
     std::vector<std::uint64_t> planned_;
+    // Whether this frame drew, for how many frames the picture has held, and
+    // whether a new screen has yet to draw its first picture.
+    bool drawn_ = false;
+    int still_ = 0;
+    bool entering_ = false;
     // Textures made or let go since memory was last given back.
     int since_trim_ = 0;
 };
