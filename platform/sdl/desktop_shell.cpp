@@ -1,6 +1,9 @@
 #include "platform/sdl/desktop_shell.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <time.h>
 
@@ -541,6 +544,12 @@ std::unique_ptr<Shell> make_desktop_shell(const DesktopOptions& options) {
 }
 
 int run_desktop(const DesktopOptions& options, std::istream* script) {
+#ifdef __GLIBC__
+    // Pixels, a texture's or a raster's, go back to the system as they are
+    // freed. Left to itself, glibc raises this bar after the first such
+    // free and keeps later ones in its heap, where a screen's art outlives it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // The desktop matches the window to its launcher entry by this name (the
     // X11 window class, the Wayland app id); a player's own choice stands.
     ::setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
