@@ -165,9 +165,10 @@ int main(int argc, char** argv) {
     } else {
         std::unique_ptr<OwnService> own_service;
         if (o.studio_host.empty()) own_service = bind_own_service(settings);
-        DesktopOptions desktop{o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h, {}};
+        DesktopOptions desktop{o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h, {}, {}};
         // Its libraries and its store load while the player looks at the first frame.
         if (own_service) {
+            desktop.own = own_service->origin();
             service::Options so;
             so.data_dir = o.data_dir;
             desktop.after_first_present = [&own_service, so] { own_service->start(so); };

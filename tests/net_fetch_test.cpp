@@ -1,11 +1,13 @@
 // The fetcher against a server that is silent, slow, huge or hostile: every
-// case ends within its bounds and nothing but http and https is spoken.
+// case ends within its bounds and nothing but http and https is spoken,
+// through libcurl and through the client of the game's own service alike.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/desktop/serving_module.h"
 #include "tests/net/hostile_server.h"
 #include "tests/net/wait.h"
 
@@ -41,13 +43,28 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
-class HostileFetch : public ::testing::TestWithParam<HostileCase> {};
+// How a request to the server goes: through libcurl, or as a request to the
+// game's own service, through the serving module's client. That fetcher is
+// given no libcurl, so a request that reached it would fail.
+enum class Through { Curl, Own };
+
+std::unique_ptr<Fetcher> fetcher_for(Through through, const HostileServer& server, std::size_t max = 160) {
+    if (through == Through::Curl) return std::make_unique<Fetcher>(max);
+    OwnOrigin own{server.url(""), [port = server.port()](std::string* why) -> std::unique_ptr<OwnClient> {
+                      const ServingModule* m = serving_module(why);
+                      return m ? m->open_own_client(port) : nullptr;
+                  }};
+    return std::make_unique<Fetcher>(max, "libcurl-is-not-here.so.0", std::move(own));
+}
+
+class HostileFetch : public ::testing::TestWithParam<std::tuple<HostileCase, Through>> {};
 
 TEST_P(HostileFetch, EndsWithinItsBounds) {
-    const HostileCase& c = GetParam();
+    const HostileCase& c = std::get<0>(GetParam());
     HostileServer server;
     c.setup(server);
-    Fetcher fetcher;
+    std::unique_ptr<Fetcher> through = fetcher_for(std::get<1>(GetParam()), server);
+    Fetcher& fetcher = *through;
     FetchRequest r;
     r.url = server.url(c.path);
     r.limits = test_limits();
@@ -66,7 +83,7 @@ TEST_P(HostileFetch, EndsWithinItsBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileFetch,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         HostileCase{"silent_for_60s_ends_at_the_speed_floor",
                     [](HostileServer& s) { s.on("/ad.png", HostileServer::silent(60s)); }, "/ad.png",
                     FetchError::Timeout, 2000ms},
@@ -108,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                         s.on("/new", HostileServer::answer(200, "text/plain", "127.0.0.1:1/about"));
                     },
                     "/old", FetchError::None, 2000ms, nullptr, 17}),
-    [](const auto& info) { return std::string(info.param.name); });
+                       ::testing::Values(Through::Curl, Through::Own)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Through::Own ? "_own" : "");
+    });
 
 int closed_port() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -168,22 +188,48 @@ TEST(Fetch, BeyondTheOutstandingLimitRequestsAreAnsweredBusyAtOnce) {
 }
 
 TEST(Fetch, ShutdownEndsTransfersWithoutWaitingForTheServer) {
-    HostileServer server;
-    server.on("/slow", HostileServer::silent(60s));
-    server.on("/big", HostileServer::drip(100ms));
-    int answered = 0;
-    auto fetcher = std::make_unique<Fetcher>();
-    for (int i = 0; i < 20; ++i) {
-        FetchRequest r;
-        r.url = server.url(i % 2 ? "/slow" : "/big");
-        r.done = [&](FetchResult&) { ++answered; };
-        fetcher->submit(std::move(r));
+    for (Through through : {Through::Curl, Through::Own}) {
+        HostileServer server;
+        server.on("/slow", HostileServer::silent(60s));
+        server.on("/big", HostileServer::drip(100ms));
+        int answered = 0;
+        auto fetcher = fetcher_for(through, server);
+        for (int i = 0; i < 20; ++i) {
+            FetchRequest r;
+            r.url = server.url(i % 2 ? "/slow" : "/big");
+            r.done = [&](FetchResult&) { ++answered; };
+            fetcher->submit(std::move(r));
+        }
+        // The own service's requests go one at a time.
+        const int started = through == Through::Own ? 1 : 6;
+        pump_until(*fetcher, [&] { return server.requests() >= started; }, 3s);
+        auto start = Clock::now();
+        fetcher.reset();
+        EXPECT_LT(Clock::now() - start, 500ms) << int(through);
+        EXPECT_EQ(answered, 0) << int(through);
     }
-    pump_until(*fetcher, [&] { return server.requests() >= 6; }, 3s);
-    auto start = Clock::now();
-    fetcher.reset();
-    EXPECT_LT(Clock::now() - start, 500ms);
-    EXPECT_EQ(answered, 0);
+}
+
+// Only requests to the own service's origin go to its client: another port,
+// or the same port by another name, goes to libcurl, which this fetcher does
+// not have.
+TEST(Fetch, OnlyTheOwnOriginGoesToItsClient) {
+    HostileServer server, other;
+    server.on("/ok", HostileServer::answer(200, "application/json", "{}"));
+    auto fetcher = fetcher_for(Through::Own, server);
+    for (const std::string& url : {server.url("/ok"), other.url("/ok"),
+                                   "http://localhost:" + std::to_string(server.port()) + "/ok"}) {
+        FetchRequest r;
+        r.url = url;
+        auto res = fetch_once(*fetcher, r);
+        ASSERT_TRUE(res) << url;
+        bool own = url == server.url("/ok");
+        EXPECT_EQ(res->ok(), own) << url << ": " << res->reason;
+        if (!own) {
+            EXPECT_NE(res->reason.find("libcurl-is-not-here"), std::string::npos) << res->reason;
+        }
+    }
+    EXPECT_EQ(server.requests() + other.requests(), 1);
 }
 
 }  // namespace

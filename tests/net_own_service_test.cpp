@@ -1,6 +1,8 @@
 // The game's own studio service: its port is taken at once, a request made
-// before the service starts waits and is answered once it does, and when its
-// module cannot be opened the waiting request is refused, not left hanging.
+// before the service starts waits and is answered once it does, the game's
+// requests reach it whole through its own client (without libcurl), and when
+// its module cannot be opened the waiting request is refused, not left
+// hanging.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -11,6 +13,8 @@
 #include <string>
 
 #include "platform/desktop/own_service.h"
+#include "platform/desktop/service_requests.h"
+#include "tests/net/wait.h"
 
 namespace quorl::test {
 namespace {
@@ -39,17 +43,35 @@ protected:
     service::Options options;
 };
 
+// As the game asks: through a fetcher that has no libcurl, so that only the
+// own client can answer.
 TEST_F(OwnService, ARequestMadeBeforeItStartsIsAnsweredOnceItDoes) {
     std::string why;
     auto own = quorl::OwnService::bind(&why);
     ASSERT_TRUE(own) << why;
     ASSERT_GT(own->port(), 0);
-    auto asked = ask(own->port(), "/api/v1/me");
-    EXPECT_EQ(asked.wait_for(300ms), std::future_status::timeout) << "answered before the service started";
+    OwnOrigin origin = own->origin();
+    const std::string base = origin.origin;
+    Fetcher fetcher(160, "libcurl-is-not-here.so.0", std::move(origin));
+    std::optional<FetchResult> early;
+    FetchRequest first = service_request("GET", base + "/api/v1/me", nullptr, "");
+    first.done = [&](FetchResult& r) { early = r; };
+    fetcher.submit(std::move(first));
+    EXPECT_FALSE(pump_until(fetcher, [&] { return early.has_value(); }, 300ms)) << "answered before the service started";
     own->start(options);
-    ASSERT_EQ(asked.wait_for(20s), std::future_status::ready);
-    EXPECT_EQ(asked.get(), 401);  // the service's own answer to a request with no session
-    EXPECT_EQ(ask(own->port(), "/api/v1/me").get(), 401);
+    ASSERT_TRUE(pump_until(fetcher, [&] { return early.has_value(); }));
+    EXPECT_EQ(early->status, 401) << early->reason;  // the service's own answer to a request with no session
+
+    // A body and its type go there, and a token with the next request.
+    Json body = {{"name", "Ada Obi"}, {"device", "test-device-1"}};
+    auto signed_in = fetch_once(fetcher, service_request("POST", base + "/api/v1/sessions", &body, ""));
+    ASSERT_TRUE(signed_in && signed_in->status == 201) << (signed_in ? signed_in->reason + signed_in->body : "");
+    auto session = answer_object(*signed_in);
+    ASSERT_TRUE(session && session->contains("token"));
+    auto me = fetch_once(fetcher, service_request("GET", base + "/api/v1/me", nullptr, (*session)["token"]));
+    ASSERT_TRUE(me && me->ok()) << (me ? me->reason : "");
+    EXPECT_EQ(me->content_type.rfind("application/json", 0), 0u) << me->content_type;
+    EXPECT_NE(me->body.find("Ada Obi"), std::string::npos) << me->body;
     EXPECT_TRUE(std::filesystem::exists(options.data_dir + "/quorl-service.db"));
 }
 
@@ -58,6 +80,13 @@ TEST_F(OwnService, WithoutItsModuleWaitingRequestsAreRefused) {
     auto own = quorl::OwnService::bind(&why);
     ASSERT_TRUE(own) << why;
     auto asked = ask(own->port(), "/api/v1/me");
+    OwnOrigin origin = own->origin();
+    const std::string base = origin.origin;
+    Fetcher fetcher(160, "libcurl-is-not-here.so.0", std::move(origin));
+    std::optional<FetchResult> waiting;
+    FetchRequest r = service_request("GET", base + "/api/v1/me", nullptr, "");
+    r.done = [&](FetchResult& res) { waiting = res; };
+    fetcher.submit(std::move(r));
     testing::internal::CaptureStderr();
     own->start(options, [](std::string* why) -> const ServingModule* {
         *why = "quorl-serving.so is in none of /nowhere";
@@ -66,10 +95,33 @@ TEST_F(OwnService, WithoutItsModuleWaitingRequestsAreRefused) {
     ASSERT_EQ(asked.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(asked.get(), -1);
     EXPECT_EQ(ask(own->port(), "/api/v1/me").get(), -1);
+    ASSERT_TRUE(pump_until(fetcher, [&] { return waiting.has_value(); }, 10s));
+    EXPECT_EQ(waiting->error, FetchError::Network);
+    EXPECT_EQ(waiting->reason, "the studio service did not start: quorl-serving.so is in none of /nowhere");
     own.reset();
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "the studio service did not start: quorl-serving.so is in none of /nowhere"),
               std::string::npos);
+}
+
+// The game closing before its service started: the request waiting for it
+// ends with the fetcher, at once, unanswered.
+TEST_F(OwnService, AWaitingRequestEndsWithTheFetcher) {
+    std::string why;
+    auto own = quorl::OwnService::bind(&why);
+    ASSERT_TRUE(own) << why;
+    OwnOrigin origin = own->origin();
+    const std::string base = origin.origin;
+    auto fetcher = std::make_unique<Fetcher>(160, "libcurl-is-not-here.so.0", std::move(origin));
+    bool answered = false;
+    FetchRequest r = service_request("GET", base + "/api/v1/me", nullptr, "");
+    r.done = [&](FetchResult&) { answered = true; };
+    fetcher->submit(std::move(r));
+    pump_until(*fetcher, [] { return false; }, 200ms);
+    auto start = std::chrono::steady_clock::now();
+    fetcher.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_FALSE(answered);
 }
 
 }  // namespace

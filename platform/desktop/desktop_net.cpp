@@ -3,7 +3,8 @@
 namespace quorl {
 
 DesktopNet::DesktopNet(DesktopNetOptions o, Log& log, std::vector<Reply>& replies)
-    : browser_(log, std::move(o.open_link)),
+    : fetcher_(160, nullptr, std::move(o.own)),
+      browser_(log, std::move(o.open_link)),
       http_(fetcher_, replies),
       game_(fetcher_, replies, browser_, log,
             {o.studio_host, o.leaderboard, o.data_dir, o.decode_picture}),

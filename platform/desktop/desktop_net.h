@@ -25,6 +25,8 @@ struct DesktopNetOptions {
     // The window the banner is drawn in.
     DesktopAds::Metrics window;
     SocialOptions social;
+    // The studio service the game runs itself, when it does.
+    OwnOrigin own;
 };
 
 class DesktopNet {

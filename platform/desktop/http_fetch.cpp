@@ -4,6 +4,7 @@
 
 #include "platform/desktop/curl_api.h"
 #include "platform/desktop/link_gate.h"
+#include "platform/desktop/own_client.h"
 
 namespace quorl {
 
@@ -131,8 +132,10 @@ struct Fetcher::Transfer {
     }
 };
 
-Fetcher::Fetcher(std::size_t max_outstanding, const char* curl_library)
-    : curl_library_(curl_library ? curl_library : kCurlSoname), max_outstanding_(max_outstanding) {
+Fetcher::Fetcher(std::size_t max_outstanding, const char* curl_library, OwnOrigin own)
+    : curl_library_(curl_library ? curl_library : kCurlSoname),
+      max_outstanding_(max_outstanding),
+      own_(std::move(own)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -143,10 +146,77 @@ Fetcher::~Fetcher() {
         stopping_ = true;
         multi = multi_;
     }
-    // Not yet made: the thread sees stopping_ before it first waits.
+    wake_.notify_all();
+    own_wake_.notify_all();
     if (multi) curl_->multi_wakeup(as_multi(multi));
+    // The own client's request ends as it is stopped; one that was just
+    // starting as the stop came is stopped again.
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!own_running_) break;
+            if (own_client_) own_client_->stop();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (own_thread_.joinable()) own_thread_.join();
     thread_.join();
     if (multi_) curl_->multi_cleanup(as_multi(multi_));
+}
+
+bool Fetcher::is_own(const std::string& url) const {
+    const std::string& o = own_.origin;
+    return !o.empty() && url.compare(0, o.size(), o) == 0 && (url.size() == o.size() || url[o.size()] == '/');
+}
+
+void Fetcher::submit_own(FetchRequest request) {
+    {
+        std::lock_guard lock(mutex_);
+        if (outstanding_ < max_outstanding_ && !stopping_) {
+            ++outstanding_;
+            own_inbox_.push_back(std::move(request));
+            if (!own_thread_.joinable()) {
+                own_running_ = true;
+                own_thread_ = std::thread([this] { run_own(); });
+            }
+            own_wake_.notify_one();
+            return;
+        }
+    }
+    answer_now(std::move(request), FetchError::Busy, "too many requests are waiting");
+}
+
+void Fetcher::run_own() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        own_wake_.wait(lock, [&] { return stopping_ || !own_inbox_.empty(); });
+        if (stopping_) break;
+        FetchRequest request = std::move(own_inbox_.front());
+        own_inbox_.pop_front();
+        if (!own_client_ && own_unavailable_.empty()) {
+            lock.unlock();
+            std::string why;
+            std::unique_ptr<OwnClient> client = own_.connect ? own_.connect(&why) : nullptr;
+            lock.lock();
+            if (client) own_client_ = std::move(client);
+            else own_unavailable_ = why.empty() ? "the game's own service cannot be reached" : why;
+            if (stopping_) break;
+        }
+        FetchResult result;
+        if (own_client_) {
+            OwnClient* client = own_client_.get();
+            lock.unlock();
+            client->send(request, result);
+            if (request.finish && result.error == FetchError::None) request.finish(result);
+            lock.lock();
+            if (stopping_) break;
+        } else {
+            result.error = FetchError::Network;
+            result.reason = own_unavailable_;
+        }
+        outbox_.emplace_back(std::move(request), std::move(result));
+    }
+    own_running_ = false;
 }
 
 void Fetcher::answer_now(FetchRequest request, FetchError error, std::string reason) {
@@ -160,6 +230,7 @@ void Fetcher::answer_now(FetchRequest request, FetchError error, std::string rea
 
 void Fetcher::submit(FetchRequest request) {
     if (auto why = refuse_link(request.url)) return answer_now(std::move(request), FetchError::Refused, *why);
+    if (is_own(request.url)) return submit_own(std::move(request));
     bool accepted = false;
     std::string unavailable;
     void* multi = nullptr;
@@ -178,6 +249,7 @@ void Fetcher::submit(FetchRequest request) {
     // Before libcurl is open the request waits in the inbox, which the thread
     // reads first thing once it is.
     if (multi) curl_->multi_wakeup(as_multi(multi));
+    else wake_.notify_one();
 }
 
 std::size_t Fetcher::pump() {
@@ -286,6 +358,11 @@ bool Fetcher::open_curl() {
 }
 
 void Fetcher::run() {
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || !inbox_.empty(); });
+        if (stopping_) return;
+    }
     if (!open_curl()) return;
     for (;;) {
         {

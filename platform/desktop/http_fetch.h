@@ -65,15 +65,27 @@ struct FetchRequest {
 };
 
 struct CurlApi;
+class OwnClient;
 
-// libcurl is opened by the network thread as it starts. Requests made before
-// then wait their turn as usual; if it cannot be opened, every request fails
-// at once with the reason, as when the network is down.
+// The studio service the game runs itself. Requests to its origin go to a
+// client of its own (own_client.h) on a thread of their own, one at a time,
+// so that libcurl is not opened for them.
+struct OwnOrigin {
+    std::string origin;  // "http://127.0.0.1:PORT"; empty for none
+    // Called on that thread before its first request; nullptr with the
+    // reason, and every request to the origin fails with it.
+    std::function<std::unique_ptr<OwnClient>(std::string* why)> connect;
+};
+
+// libcurl is opened by the network thread with the first request that needs
+// it. Requests made meanwhile wait their turn as usual; if it cannot be
+// opened, every such request fails at once with the reason, as when the
+// network is down.
 class Fetcher {
 public:
     // `curl_library` names the library to open instead of libcurl's soname
     // (tests give one that is not there).
-    explicit Fetcher(std::size_t max_outstanding = 160, const char* curl_library = nullptr);
+    explicit Fetcher(std::size_t max_outstanding = 160, const char* curl_library = nullptr, OwnOrigin own = {});
     // Ends every transfer still running, without waiting for any server.
     ~Fetcher();
     Fetcher(const Fetcher&) = delete;
@@ -88,6 +100,9 @@ public:
 
 private:
     struct Transfer;
+    bool is_own(const std::string& url) const;
+    void submit_own(FetchRequest request);
+    void run_own();
     bool open_curl();
     void run();
     void start_new_transfers();
@@ -107,7 +122,18 @@ private:
     bool stopping_ = false;
     std::string unavailable_;  // why libcurl could not be opened, once known
     std::vector<std::unique_ptr<Transfer>> running_;  // network thread only
+    std::condition_variable wake_;  // the network thread, until libcurl is open
     std::thread thread_;
+
+    // Requests to the own origin; the rest under mutex_, the client made by
+    // its thread and stopped by the destructor.
+    OwnOrigin own_;
+    std::deque<FetchRequest> own_inbox_;
+    std::condition_variable own_wake_;
+    std::unique_ptr<OwnClient> own_client_;
+    std::string own_unavailable_;
+    bool own_running_ = false;
+    std::thread own_thread_;
 };
 
 }  // namespace quorl

@@ -5,11 +5,86 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 
 namespace quorl {
+
+// Whether the service thread has opened the module yet, and what it found.
+struct OwnService::Ready {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool tried = false;
+    const ServingModule* module = nullptr;
+    std::string why;
+
+    void settle(const ServingModule* m, std::string reason) {
+        {
+            std::lock_guard lock(mutex);
+            if (tried) return;
+            tried = true;
+            module = m;
+            why = std::move(reason);
+        }
+        opened.notify_all();
+    }
+};
+
+namespace {
+
+// The module's client, once the service thread has opened the module: a
+// request made before then waits for it (within the request's own total
+// deadline) rather than loading the module itself, which would contend
+// with the first frame.
+class WaitingOwnClient final : public OwnClient {
+public:
+    WaitingOwnClient(std::shared_ptr<OwnService::Ready> ready, int port) : ready_(std::move(ready)), port_(port) {}
+
+    void send(const FetchRequest& request, FetchResult& result) override {
+        OwnClient* client = nullptr;
+        {
+            std::unique_lock lock(ready_->mutex);
+            bool came = ready_->opened.wait_for(lock, std::chrono::milliseconds(request.limits.total_timeout_ms),
+                                                [&] { return ready_->tried || stopped_; });
+            if (stopped_) return fail(result, FetchError::Cancelled, "the fetcher is ending");
+            if (!came) return fail(result, FetchError::Timeout, "the studio service has not started");
+            if (!ready_->module) return fail(result, FetchError::Network, "the studio service did not start: " + ready_->why);
+            std::lock_guard mine(client_mutex_);
+            if (!client_) client_ = ready_->module->open_own_client(port_);
+            client = client_.get();
+        }
+        client->send(request, result);
+    }
+
+    void stop() override {
+        {
+            std::lock_guard lock(ready_->mutex);
+            stopped_ = true;
+        }
+        ready_->opened.notify_all();
+        std::lock_guard mine(client_mutex_);
+        if (client_) client_->stop();
+    }
+
+private:
+    static void fail(FetchResult& result, FetchError error, std::string why) {
+        result.error = error;
+        result.reason = std::move(why);
+    }
+
+    std::shared_ptr<OwnService::Ready> ready_;
+    const int port_;
+    std::atomic<bool> stopped_{false};
+    std::mutex client_mutex_;
+    std::unique_ptr<OwnClient> client_;
+};
+
+}  // namespace
 
 std::unique_ptr<OwnService> OwnService::bind(std::string* why) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -33,6 +108,9 @@ void OwnService::start(service::Options o, OpenModule open) {
     thread_ = std::thread([this, o = std::move(o), open = std::move(open), fd] {
         std::string why;
         const ServingModule* m = open(&why);
+        // The client needs only the module: a service that failed to start
+        // refuses its connections.
+        ready_->settle(m, why);
         service::Embedded* own = m ? m->serve(o, fd, &why) : nullptr;
         if (!m) ::close(fd);
         if (!own) {
@@ -44,10 +122,22 @@ void OwnService::start(service::Options o, OpenModule open) {
     });
 }
 
+OwnService::OwnService(int fd, int port) : fd_(fd), port_(port), ready_(std::make_shared<Ready>()) {}
+
 OwnService::~OwnService() {
     if (thread_.joinable()) thread_.join();
+    // Never started: requests still waiting for it end now.
+    ready_->settle(nullptr, "the game ended first");
     if (own_) module_->stop(own_);
     if (fd_ >= 0) ::close(fd_);
+}
+
+OwnOrigin OwnService::origin() const {
+    const int port = port_;
+    return {"http://127.0.0.1:" + std::to_string(port),
+            [ready = ready_, port](std::string*) -> std::unique_ptr<OwnClient> {
+                return std::make_unique<WaitingOwnClient>(ready, port);
+            }};
 }
 
 }  // namespace quorl

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/desktop/http_fetch.h"
 #include "platform/desktop/serving_module.h"
 
 namespace quorl {
@@ -21,6 +22,9 @@ public:
     // A free port on 127.0.0.1, bound and listening; nullptr with the reason.
     static std::unique_ptr<OwnService> bind(std::string* why);
     int port() const { return port_; }
+    // Its origin, and the client the game's requests to it go through. Their
+    // requests made before start() wait for it, within their deadlines.
+    OwnOrigin origin() const;
 
     // Opens the module and serves with `o`, on its own thread; once (later
     // calls do nothing). When either fails, the reason is logged and the
@@ -33,10 +37,13 @@ public:
     OwnService(const OwnService&) = delete;
     OwnService& operator=(const OwnService&) = delete;
 
+    struct Ready;
+
 private:
-    OwnService(int fd, int port) : fd_(fd), port_(port) {}
+    OwnService(int fd, int port);
     int fd_;  // ours until start() hands it on
     int port_;
+    std::shared_ptr<Ready> ready_;  // shared with the clients origin() makes
     std::thread thread_;
     // Set by the thread, read once it has been joined.
     const ServingModule* module_ = nullptr;

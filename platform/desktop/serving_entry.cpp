@@ -21,7 +21,7 @@ std::string sha256(const std::string& bytes) {
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
-const ServingModule kTable{serve, stop, open_loopback_server, sha256};
+const ServingModule kTable{serve, stop, open_loopback_server, sha256, open_own_client};
 
 }  // namespace
 

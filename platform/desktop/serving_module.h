@@ -1,6 +1,7 @@
 // The game's own servers, in a module of their own (quorl-serving.so): the
-// studio service that the desktop game runs in-process, the login's loopback
-// listener, and the login's PKCE digest. cpp-httplib, SQLite and OpenSSL
+// studio service that the desktop game runs in-process, the client its
+// requests to that service go through, the login's loopback listener, and
+// the login's PKCE digest. cpp-httplib, SQLite and OpenSSL
 // come in with it, after the first frame is up, rather than at start.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/desktop/loopback_server.h"
+#include "platform/desktop/own_client.h"
 #include "service/embedded.h"
 
 namespace quorl {
@@ -22,6 +24,8 @@ struct ServingModule {
     std::unique_ptr<LoopbackServer> (*open_loopback)(const std::string& path, LoopbackServer::Handler handler);
     // The 32 bytes of the SHA-256 digest of `bytes`.
     std::string (*sha256)(const std::string& bytes);
+    // open_own_client() (own_client.h).
+    std::unique_ptr<OwnClient> (*open_own_client)(int port);
 };
 inline constexpr const char* kServingFile = "quorl-serving.so";
 inline constexpr const char* kServingEntry = "quorl_serving_module";

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop/http_fetch.h"
 #include "platform/headless/headless_shell.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -24,6 +25,8 @@ struct DesktopOptions {
     int window_w = 0, window_h = 0;  // 0: fit the screen
     // Called once, just after the first frame is on the screen.
     std::function<void()> after_first_present;
+    // The studio service the game runs itself, when it does.
+    OwnOrigin own;
 };
 
 // The desktop shell for a tool that steps its frames itself (SDL started
