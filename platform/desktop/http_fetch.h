@@ -1,4 +1,5 @@
-// Bounded HTTP transfers on one network thread. A request is handed in from
+// Bounded HTTP transfers on a network thread of their own (with the game's
+// own service's on another: OwnOrigin below). A request is handed in from
 // the frame thread and returns at once; its answer waits in a queue until the
 // frame thread collects it with pump() between frames. Every transfer has a
 // connect and a total deadline, a floor on its speed, a cap on the bytes it

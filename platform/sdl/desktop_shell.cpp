@@ -514,7 +514,7 @@ private:
     int output_w_ = 0, output_h_ = 0;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<Game> game_;
-    // Outlives the network clients: their thread decodes pictures into it.
+    // Outlives the network clients: their threads decode pictures into it.
     SdlImageStore images_;
     std::unique_ptr<DesktopNet> net_;
     std::unique_ptr<SdlPictureTextures> pictures_;
