@@ -32,6 +32,21 @@ std::future<int> ask(int port, const std::string& path) {
     });
 }
 
+// A fetcher as the game's, but with no libcurl, so that only the own client
+// can answer; `base` is the service's origin.
+std::unique_ptr<Fetcher> own_fetcher(const quorl::OwnService& own, std::string& base) {
+    OwnOrigin origin = own.origin();
+    base = origin.origin;
+    return std::make_unique<Fetcher>(160, "libcurl-is-not-here.so.0", std::move(origin));
+}
+
+// GET /api/v1/me with no session, its answer left in `got`.
+void ask_me(Fetcher& fetcher, const std::string& base, std::optional<FetchResult>& got) {
+    FetchRequest r = service_request("GET", base + "/api/v1/me", nullptr, "");
+    r.done = [&got](FetchResult& res) { got = res; };
+    fetcher.submit(std::move(r));
+}
+
 class OwnService : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,20 +58,17 @@ protected:
     service::Options options;
 };
 
-// As the game asks: through a fetcher that has no libcurl, so that only the
-// own client can answer.
+// As the game asks, through its fetcher.
 TEST_F(OwnService, ARequestMadeBeforeItStartsIsAnsweredOnceItDoes) {
     std::string why;
     auto own = quorl::OwnService::bind(&why);
     ASSERT_TRUE(own) << why;
     ASSERT_GT(own->port(), 0);
-    OwnOrigin origin = own->origin();
-    const std::string base = origin.origin;
-    Fetcher fetcher(160, "libcurl-is-not-here.so.0", std::move(origin));
+    std::string base;
+    auto through = own_fetcher(*own, base);
+    Fetcher& fetcher = *through;
     std::optional<FetchResult> early;
-    FetchRequest first = service_request("GET", base + "/api/v1/me", nullptr, "");
-    first.done = [&](FetchResult& r) { early = r; };
-    fetcher.submit(std::move(first));
+    ask_me(fetcher, base, early);
     EXPECT_FALSE(pump_until(fetcher, [&] { return early.has_value(); }, 300ms)) << "answered before the service started";
     own->start(options);
     ASSERT_TRUE(pump_until(fetcher, [&] { return early.has_value(); }));
@@ -80,13 +92,10 @@ TEST_F(OwnService, WithoutItsModuleWaitingRequestsAreRefused) {
     auto own = quorl::OwnService::bind(&why);
     ASSERT_TRUE(own) << why;
     auto asked = ask(own->port(), "/api/v1/me");
-    OwnOrigin origin = own->origin();
-    const std::string base = origin.origin;
-    Fetcher fetcher(160, "libcurl-is-not-here.so.0", std::move(origin));
+    std::string base;
+    auto fetcher = own_fetcher(*own, base);
     std::optional<FetchResult> waiting;
-    FetchRequest r = service_request("GET", base + "/api/v1/me", nullptr, "");
-    r.done = [&](FetchResult& res) { waiting = res; };
-    fetcher.submit(std::move(r));
+    ask_me(*fetcher, base, waiting);
     testing::internal::CaptureStderr();
     own->start(options, [](std::string* why) -> const ServingModule* {
         *why = "quorl-serving.so is in none of /nowhere";
@@ -95,7 +104,7 @@ TEST_F(OwnService, WithoutItsModuleWaitingRequestsAreRefused) {
     ASSERT_EQ(asked.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(asked.get(), -1);
     EXPECT_EQ(ask(own->port(), "/api/v1/me").get(), -1);
-    ASSERT_TRUE(pump_until(fetcher, [&] { return waiting.has_value(); }, 10s));
+    ASSERT_TRUE(pump_until(*fetcher, [&] { return waiting.has_value(); }, 10s));
     EXPECT_EQ(waiting->error, FetchError::Network);
     EXPECT_EQ(waiting->reason, "the studio service did not start: quorl-serving.so is in none of /nowhere");
     own.reset();
@@ -110,18 +119,15 @@ TEST_F(OwnService, AWaitingRequestEndsWithTheFetcher) {
     std::string why;
     auto own = quorl::OwnService::bind(&why);
     ASSERT_TRUE(own) << why;
-    OwnOrigin origin = own->origin();
-    const std::string base = origin.origin;
-    auto fetcher = std::make_unique<Fetcher>(160, "libcurl-is-not-here.so.0", std::move(origin));
-    bool answered = false;
-    FetchRequest r = service_request("GET", base + "/api/v1/me", nullptr, "");
-    r.done = [&](FetchResult&) { answered = true; };
-    fetcher->submit(std::move(r));
+    std::string base;
+    auto fetcher = own_fetcher(*own, base);
+    std::optional<FetchResult> answered;
+    ask_me(*fetcher, base, answered);
     pump_until(*fetcher, [] { return false; }, 200ms);
     auto start = std::chrono::steady_clock::now();
     fetcher.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
-    EXPECT_FALSE(answered);
+    EXPECT_FALSE(answered.has_value());
 }
 
 }  // namespace
