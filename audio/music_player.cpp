@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/game.h"
-#include "app/game_art.h"
-#include "ui/controls.h"
+#include "runtime/controls.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 
 namespace quorl {
 

@@ -2,7 +2,7 @@
 // slide-out panel that toggles and switches them.
 #pragma once
 
-#include "app/entity.h"
+#include "runtime/entity.h"
 
 namespace quorl {
 

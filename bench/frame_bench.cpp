@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/driver.h"
-#include "app/game_art.h"
-#include "platform/headless/headless_shell.h"
 #include "quiz/quiz_run.h"
+#include "runtime/game_art.h"
+#include "shell/driver.h"
+#include "shell/headless_shell.h"
 
 using namespace quorl;
 

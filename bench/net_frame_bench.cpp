@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "online/advertising.h"
 #include "platform/desktop/desktop_game_service.h"
 #include "platform/file_storage.h"
-#include "platform/sdl/desktop_shell.h"
-#include "services/advertising.h"
+#include "shell/desktop_shell.h"
 #include "tests/net/hostile_server.h"
 #include "ui/topbar.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game.h"
-#include "app/game_art.h"
-#include "app/number_text.h"
-#include "app/save_file.h"
+#include "online/share_links.h"
+#include "online/usage.h"
+#include "platform/number_text.h"
 #include "quiz/question_bank.h"
-#include "services/share_links.h"
-#include "services/usage.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
+#include "runtime/save_file.h"
 #include "ui/focus.h"
 
 namespace quorl {

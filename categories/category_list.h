@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "services/social_login.h"
-#include "ui/controls.h"
+#include "online/social_login.h"
+#include "runtime/controls.h"
 
 namespace quorl {
 

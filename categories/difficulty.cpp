@@ -1,8 +1,8 @@
 #include "categories/difficulty.h"
 
-#include "app/game.h"
-#include "app/game_art.h"
 #include "platform/text_layout.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 
 namespace quorl {
 

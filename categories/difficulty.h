@@ -1,7 +1,7 @@
 // The Difficulty screen: three choices and the start button.
 #pragma once
 
-#include "ui/controls.h"
+#include "runtime/controls.h"
 
 namespace quorl {
 

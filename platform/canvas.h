@@ -37,7 +37,7 @@ struct TextStyle {
 
 using ImageId = int;
 inline constexpr ImageId kNoImage = -1;
-// Pictures loaded from links (Pictures, platform/services.h) have ids of
+// Pictures loaded from links (Pictures, platform/interfaces.h) have ids of
 // their own, from here on, drawn at one design unit a pixel with their
 // origin at their top-left corner.
 inline constexpr ImageId kFirstPictureId = 1 << 24;

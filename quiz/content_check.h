@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/services.h"
+#include "platform/interfaces.h"
 #include "quiz/question_bank.h"
 
 namespace quorl {

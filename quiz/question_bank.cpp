@@ -6,10 +6,10 @@
 #include <cstring>
 #include <numeric>
 
-#include "app/game.h"
-#include "app/ini_lines.h"
-#include "app/number_text.h"
+#include "platform/number_text.h"
 #include "quiz/content_check.h"
+#include "runtime/game.h"
+#include "runtime/ini_lines.h"
 
 namespace quorl {
 

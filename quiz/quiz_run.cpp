@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/game.h"
-#include "app/game_art.h"
-#include "app/number_text.h"
+#include "online/advertising.h"
+#include "platform/number_text.h"
 #include "quiz/results.h"
-#include "services/advertising.h"
-#include "ui/controls.h"
+#include "runtime/controls.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 
 namespace quorl {
 
@@ -90,7 +90,7 @@ void QuizFun::on_alarm(int n) {
 }
 
 // The run goes on to Results, or by the house ad when the counter says one
-// is due (services/advertising.h). The ad comes first, so the run is settled
+// is due (online/advertising.h). The ad comes first, so the run is settled
 // and saved before it: whatever way the player leaves the ad, or closes the
 // game during it, nothing of the run is lost.
 void QuizFun::end_run(bool turns_ad_counter) {

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "app/entity.h"
 #include "quiz/question_bank.h"
+#include "runtime/entity.h"
 
 namespace quorl {
 

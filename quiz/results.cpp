@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numeric>
 
-#include "app/game.h"
-#include "app/game_art.h"
-#include "app/number_text.h"
-#include "app/save_file.h"
+#include "online/usage.h"
+#include "platform/number_text.h"
 #include "quiz/quiz_run.h"
-#include "services/usage.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
+#include "runtime/save_file.h"
 
 namespace quorl {
 

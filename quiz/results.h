@@ -2,7 +2,7 @@
 // and the summary with its medal.
 #pragma once
 
-#include "ui/controls.h"
+#include "runtime/controls.h"
 
 namespace quorl {
 

@@ -9,10 +9,10 @@
 
 #include <cstdlib>
 
-#include "app/game.h"
-#include "platform/sdl/desktop_shell.h"
-#include "service/embedded.h"
-#include "services/advertising.h"
+#include "online/advertising.h"
+#include "runtime/game.h"
+#include "server/embedded.h"
+#include "shell/desktop_shell.h"
 #include "tests/net/client_world.h"
 
 namespace quorl::test {

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "app/save_file.h"
 #include "categories/category_list.h"
+#include "online/advertising.h"
 #include "quiz/results.h"
-#include "services/advertising.h"
+#include "runtime/controls.h"
+#include "runtime/save_file.h"
 #include "tests/quiz_world.h"
-#include "ui/controls.h"
 #include "ui/topbar.h"
 
 namespace quorl::test {

@@ -13,11 +13,11 @@
 #include <cstring>
 #include <memory>
 
-#include "app/game_art.h"
-#include "app/screens.h"
 #include "platform/content_paths.h"
 #include "platform/sdl/art_ahead.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "runtime/game_art.h"
+#include "runtime/screens.h"
 
 namespace quorl::test {
 namespace {

@@ -1,9 +1,9 @@
 // The category list, the difficulty choice and the rating prompt.
 #include <gtest/gtest.h>
 
-#include "app/save_file.h"
 #include "categories/category_list.h"
 #include "categories/difficulty.h"
+#include "runtime/save_file.h"
 #include "tests/quiz_world.h"
 
 namespace quorl::test {

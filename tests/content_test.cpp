@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <set>
 
+#include "categories/category_list.h"
 #include "platform/content_paths.h"
 #include "platform/sdl/sdl_canvas.h"
-#include "categories/category_list.h"
 #include "quiz/content_check.h"
 #include "quiz/give_aways.h"
 #include "tests/test_world.h"

@@ -12,11 +12,11 @@
 #include <utility>
 #include <sstream>
 
-#include "app/driver.h"
 #include "audio/music_player.h"
 #include "platform/draw_list.h"
-#include "platform/sdl/desktop_shell.h"
 #include "platform/sdl/frame_gate.h"
+#include "shell/desktop_shell.h"
+#include "shell/driver.h"
 #include "tests/script_run.h"
 #include "tests/test_world.h"
 

@@ -7,8 +7,8 @@
 
 #include <set>
 
-#include "app/save_file.h"
 #include "platform/sdl/sdl_keys.h"
+#include "runtime/save_file.h"
 #include "tests/script_run.h"
 #include "tests/test_world.h"
 #include "ui/focus.h"

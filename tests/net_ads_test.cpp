@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "app/game.h"
-#include "services/advertising.h"
+#include "online/advertising.h"
+#include "runtime/game.h"
 #include "tests/net/client_world.h"
 #include "tests/net/hostile_server.h"
 #include "tests/net/pictures.h"

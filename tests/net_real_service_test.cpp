@@ -2,11 +2,11 @@
 // desktop game runs it: the contract, end to end.
 #include <gtest/gtest.h>
 
-#include "app/player_name.h"
+#include "online/player_name.h"
+#include "online/share_links.h"
 #include "platform/desktop/link_gate.h"
-#include "service/embedded.h"
 #include "platform/url_encode.h"
-#include "services/share_links.h"
+#include "server/embedded.h"
 #include "tests/net/client_world.h"
 
 namespace quorl::test {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "online/sign_in.h"
 #include "platform/desktop/desktop_notifications.h"
-#include "services/sign_in.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {

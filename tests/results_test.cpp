@@ -1,8 +1,8 @@
 // The rewards of a finished run and the Results screen.
 #include <gtest/gtest.h>
 
-#include "app/save_file.h"
 #include "quiz/results.h"
+#include "runtime/save_file.h"
 #include "tests/quiz_world.h"
 
 namespace quorl::test {

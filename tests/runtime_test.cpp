@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "app/number_text.h"
+#include "platform/number_text.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <random>
 
-#include "app/player_name.h"
+#include "online/player_name.h"
 #include "tests/save_world.h"
 
 namespace quorl::test {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/save_file.h"
 #include "platform/file_storage.h"
+#include "runtime/save_file.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
-#include "platform/headless/headless_shell.h"
+#include "shell/driver.h"
+#include "shell/headless_shell.h"
 
 namespace quorl::test {
 

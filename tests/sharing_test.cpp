@@ -1,12 +1,12 @@
 // Sharing a run or the game, and unlocking categories by inviting friends.
 #include <gtest/gtest.h>
 
-#include "app/save_file.h"
 #include "categories/category_list.h"
+#include "online/share_links.h"
+#include "online/sharing.h"
 #include "platform/desktop/link_gate.h"
 #include "quiz/results.h"
-#include "services/share_links.h"
-#include "services/sharing.h"
+#include "runtime/save_file.h"
 #include "tests/quiz_world.h"
 
 namespace quorl::test {

@@ -1,11 +1,11 @@
 // Online play on Mode, the game service's answers, the reminder and the name form.
 #include <gtest/gtest.h>
 
-#include "app/player_name.h"
-#include "app/save_file.h"
-#include "app/save_text.h"
-#include "services/name_form.h"
-#include "services/sign_in.h"
+#include "online/name_form.h"
+#include "online/player_name.h"
+#include "online/sign_in.h"
+#include "runtime/save_file.h"
+#include "runtime/save_text.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {

@@ -1,7 +1,7 @@
 // Start-up: the two logos, the start-up values and the overlay of the file.
 #include <gtest/gtest.h>
 
-#include "app/save_file.h"
+#include "runtime/save_file.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {

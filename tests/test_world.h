@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "app/game_art.h"
 #include "platform/content_paths.h"
 #include "platform/draw_list.h"
 #include "platform/headless/scripted_services.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 
 namespace quorl::test {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/player_name.h"
-#include "platform/sdl/desktop_shell.h"
+#include "online/player_name.h"
+#include "online/sign_in.h"
 #include "platform/sdl/text_edit.h"
-#include "services/sign_in.h"
+#include "shell/desktop_shell.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "platform/file_storage.h"
-#include "platform/sdl/desktop_shell.h"
 #include "platform/sdl/window_place.h"
+#include "shell/desktop_shell.h"
 
 namespace quorl::test {
 namespace {

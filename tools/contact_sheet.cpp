@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/game_art.h"
 #include "platform/content_paths.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "runtime/game_art.h"
 
 using namespace quorl;
 

@@ -13,7 +13,7 @@ packages=(
 # start on loopback (cpp-httplib).
 packages+=(libcurl4-openssl-dev libcpp-httplib-dev)
 
-# --- The studio service (service/): HTTP, both stores, its drawing, and what
+# --- The studio service (server/): HTTP, both stores, its drawing, and what
 # its tests and benchmark run: PostgreSQL 15, nginx, Chromium, wrk.
 packages+=(
   libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql-15 libssl-dev

@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:-build}
 data=$(mktemp -d /tmp/quorl-service-demo.XXXXXX)
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-"$build/service/quorl-service" --data "$data" --port "$port" >"$data/log" 2>&1 &
+"$build/server/quorl-service" --data "$data" --port "$port" >"$data/log" 2>&1 &
 service=$!
 trap 'kill $service 2>/dev/null || true; rm -rf "$data"' EXIT
 base="http://127.0.0.1:$port"

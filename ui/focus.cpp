@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/game.h"
-#include "app/game_art.h"
 #include "audio/music_player.h"
+#include "online/sharing.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 #include "ui/navigation.h"
 #include "ui/save_notice.h"
-#include "services/sharing.h"
 
 namespace quorl {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "app/entity.h"
+#include "runtime/entity.h"
 
 namespace quorl {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/game.h"
-#include "app/game_art.h"
 #include "platform/text_layout.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 
 namespace quorl {
 

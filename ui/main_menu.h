@@ -2,7 +2,7 @@
 // pages of the Instructions and About screens.
 #pragma once
 
-#include "ui/controls.h"
+#include "runtime/controls.h"
 
 namespace quorl {
 

@@ -1,9 +1,9 @@
 #include "ui/navigation.h"
 
-#include "app/game.h"
-#include "app/game_art.h"
 #include "audio/music_player.h"
-#include "services/sign_in.h"
+#include "online/sign_in.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 
 namespace quorl {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ui/controls.h"
+#include "runtime/controls.h"
 
 namespace quorl {
 

@@ -1,8 +1,8 @@
 #include "ui/save_notice.h"
 
-#include "app/game.h"
-#include "app/game_art.h"
-#include "ui/controls.h"
+#include "runtime/controls.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 
 namespace quorl {
 

@@ -2,7 +2,7 @@
 // it is neither loaded nor saved over, and the player is told so, once.
 #pragma once
 
-#include "app/entity.h"
+#include "runtime/entity.h"
 
 namespace quorl {
 

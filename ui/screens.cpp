@@ -1,6 +1,6 @@
 // What each screen places when it is entered, in placement order.
-#include "app/game.h"
 #include "categories/category_list.h"
+#include "runtime/game.h"
 #include "ui/navigation.h"
 
 namespace quorl {

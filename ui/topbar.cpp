@@ -1,9 +1,9 @@
 #include "ui/topbar.h"
 
-#include "app/game.h"
-#include "app/game_art.h"
-#include "services/advertising.h"
-#include "ui/controls.h"
+#include "online/advertising.h"
+#include "runtime/controls.h"
+#include "runtime/game.h"
+#include "runtime/game_art.h"
 
 namespace quorl {
 

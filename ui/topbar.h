@@ -2,7 +2,7 @@
 // the whole run and settles tap claims.
 #pragma once
 
-#include "app/entity.h"
+#include "runtime/entity.h"
 
 namespace quorl {
 

@@ -19,7 +19,7 @@ pids=()
 pg_dir="$work/pg"
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  "$root/tests/service/pg_scratch.sh" stop "$pg_dir"
+  "$root/tests/server/pg_scratch.sh" stop "$pg_dir"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,7 +53,7 @@ kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
 fi
 
 if [[ " $stores " == *" postgres "* ]]; then
-pg_url=$("$root/tests/service/pg_scratch.sh" start "$pg_dir" "$(free_port)" \
+pg_url=$("$root/tests/server/pg_scratch.sh" start "$pg_dir" "$(free_port)" \
   synchronous_commit=off shared_buffers=512MB max_wal_size=4GB)
 fi
 
@@ -72,7 +72,7 @@ for players in $player_counts; do
       where=(--database "$url")
     fi
     port=$(free_port)
-    "$build/service/quorl-service" "${where[@]}" --port "$port" --threads 128 >/dev/null & pids+=($!)
+    "$build/server/quorl-service" "${where[@]}" --port "$port" --threads 128 >/dev/null & pids+=($!)
     wait_port "$port"
     for mode in $loads; do
       row "$store" "$players" "$mode" "$(load "$mode" "$port" "$tokens")"

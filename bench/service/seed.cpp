@@ -13,8 +13,8 @@
 #include <string>
 #include <tuple>
 
-#include "service/crypto.h"
-#include "service/store.h"
+#include "server/crypto.h"
+#include "server/store.h"
 
 using namespace quorl::service;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/desktop/image_fetch.h"
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

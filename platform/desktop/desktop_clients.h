@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/desktop/http_fetch.h"
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

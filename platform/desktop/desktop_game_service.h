@@ -8,7 +8,7 @@
 #include "platform/desktop/http_fetch.h"
 #include "platform/desktop/image_fetch.h"
 #include "platform/desktop/kept_session.h"
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

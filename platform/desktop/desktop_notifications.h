@@ -7,7 +7,7 @@
 //
 // Talking to the notification service can block, so it happens on a thread
 // of its own; its outcomes come back as replies on the notification channel
-// (see platform/services.h).
+// (see platform/interfaces.h).
 #pragma once
 
 #include <condition_variable>
@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

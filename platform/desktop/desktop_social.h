@@ -18,7 +18,7 @@
 #include "platform/desktop/http_fetch.h"
 #include "platform/desktop/loopback_listener.h"
 #include "platform/desktop/social_dialogs.h"
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

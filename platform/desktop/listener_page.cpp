@@ -1,6 +1,6 @@
 #include "platform/desktop/loopback_server.h"
 
-#include "service/html_escape.h"
+#include "server/html_escape.h"
 
 namespace quorl {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/desktop/http_fetch.h"
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

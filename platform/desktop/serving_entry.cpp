@@ -3,7 +3,7 @@
 #include <openssl/sha.h>
 
 #include "platform/desktop/serving_module.h"
-#include "service/module_loader.h"
+#include "server/module_loader.h"
 
 namespace quorl {
 

@@ -1,6 +1,6 @@
 #include "platform/desktop/serving_module.h"
 
-#include "service/module_loader.h"
+#include "server/module_loader.h"
 
 namespace quorl {
 

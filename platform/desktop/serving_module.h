@@ -10,7 +10,7 @@
 
 #include "platform/desktop/loopback_server.h"
 #include "platform/desktop/own_client.h"
-#include "service/embedded.h"
+#include "server/embedded.h"
 
 namespace quorl {
 

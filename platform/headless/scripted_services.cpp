@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/number_text.h"
+#include "platform/number_text.h"
 
 namespace quorl {
 

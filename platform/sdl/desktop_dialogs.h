@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "platform/interfaces.h"
 #include "platform/sdl/modal_layer.h"
-#include "platform/services.h"
 
 namespace quorl {
 

@@ -15,8 +15,8 @@
 
 #include "platform/sdl/mixer_api.h"
 
+#include "platform/interfaces.h"
 #include "platform/sdl/sdl_canvas.h"
-#include "platform/services.h"
 
 namespace quorl {
 

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/art.h"
+#include "platform/art_catalog.h"
 #include "platform/canvas.h"
 #include "platform/content_paths.h"
 #include "platform/sdl/art_raster.h"
@@ -44,7 +44,7 @@ private:
     std::unordered_map<std::string, double> widths_;
 };
 
-// Pictures loaded from links (platform/services.h, Pictures), as textures of
+// Pictures loaded from links (platform/interfaces.h, Pictures), as textures of
 // the canvas's renderer: null while a picture has not arrived.
 class PictureSource {
 public:

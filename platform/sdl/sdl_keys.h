@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "app/keys.h"
+#include "platform/keys.h"
 
 namespace quorl {
 

@@ -8,8 +8,7 @@
 
 #include <deque>
 
-#include "app/game.h"
-#include "app/keys.h"
+#include "platform/input.h"
 
 namespace quorl {
 

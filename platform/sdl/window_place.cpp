@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

@@ -127,7 +127,7 @@ var quorlPage = (function() {
     if (c.id > 0) ccall('quorl_web_dialog_done', null, ['number', 'number', 'string'],
                         [c.id, ok ? 1 : 0, ok ? field.value : '']);
   }
-  // A name is kept to 24 characters (kMaxNameChars, app/player_name.h), cut
+  // A name is kept to 24 characters (kMaxNameChars, online/player_name.h), cut
   // here as it is typed rather than after; maxlength counts UTF-16 units.
   var kMaxChars = 24;
   field.addEventListener('input', function() {

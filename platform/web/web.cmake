@@ -1,4 +1,4 @@
-# The web build's page: the game's core with the web shell, linked into
+# The web build's page: the game with the web shell, linked into
 # quorl-quiz.html with its .wasm and the packed content (question banks, art,
 # fonts, sounds), all in ${CMAKE_BINARY_DIR}/site, the folder the studio
 # service serves at /play/.
@@ -7,8 +7,9 @@ set(QUORL_WEB_CONTENT ${CMAKE_BINARY_DIR}/web-content CACHE PATH
     "The content to pack: content/, fonts/ and content/sound/ made by tools/build-web.sh")
 
 add_executable(quorl-quiz
-  platform/web/web_main.cpp
-  platform/web/web_shell.cpp
+  shell/web_main.cpp
+  shell/web_shell.cpp
+  shell/driver.cpp
   platform/web/web_services.cpp
   platform/web/web_game_service.cpp
   # The desktop's link gate, the same for every link the game opens.
@@ -23,7 +24,7 @@ add_executable(quorl-quiz
   platform/sdl/sdl_pointer.cpp
   platform/sdl/sdl_keys.cpp
 )
-target_link_libraries(quorl-quiz PRIVATE quorl_core
+target_link_libraries(quorl-quiz PRIVATE quorl_game
   SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static
   SDL2::SDL2-static)
 set_target_properties(quorl-quiz PROPERTIES

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.h"
+#include "platform/interfaces.h"
 #include "platform/web/web_services.h"
 
 namespace quorl {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/file_storage.h"
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/desktop/social_dialogs.h"
-#include "platform/services.h"
+#include "platform/interfaces.h"
 
 namespace quorl {
 

@@ -15,7 +15,7 @@ player's browser, which a stand-in xdg-open hands every link the game opens.
      sends; its redirect to the listener carries the three; the stars go
      from 0 to 3, "Music" is playable, and data.ini holds the 3 at once.
 
-    social.py --binary build/quorl-quiz --service build/service/quorl-service [--screenshots DIR]
+    social.py --binary build/quorl-quiz --service build/server/quorl-service [--screenshots DIR]
 """
 import argparse
 import base64

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/player_name.h"
-#include "app/save_text.h"
+#include "online/player_name.h"
+#include "runtime/save_text.h"
 
 namespace {
 

@@ -1063,7 +1063,7 @@ def info_icon(i):
 
 # The keyboard's focus ring: a gold band between two white edges, GAP units
 # outside the control's shape. Each ring fits one shape of control art; the
-# game draws it over the control (app/game_art.cpp gives where).
+# game draws it over the control (runtime/game_art.cpp gives where).
 RING_GAP, RING_BAND, RING_EDGE = 4, 5, 1.5
 RING_MARGIN = RING_GAP + 2 * RING_EDGE + RING_BAND  # 12
 

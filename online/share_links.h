@@ -1,0 +1,33 @@
+// What a share says and where it goes: the share image, the feed post, the
+// tweet and the share page, for a finished run or as a generic invitation.
+#pragma once
+
+#include <string>
+
+#include "platform/interfaces.h"
+#include "runtime/settings.h"
+
+namespace quorl {
+
+// A finished run as the share texts tell it; none for the generic texts.
+struct SharedRun {
+    double points = 0;
+    std::string quiz;      // the category name
+    std::string ranktext;  // the rank title
+};
+
+// The studio's picture of a score ("I scored 22.50pts on Football quiz!") or
+// of the game's title.
+std::string share_image_link(const Settings& s, const SharedRun* run);
+// The five keys of the feed dialog.
+Json feed_keys(const Settings& s, const SharedRun* run);
+// The tweet compose page with its status.
+std::string tweet_link(const Settings& s, const SharedRun* run);
+// The third network's share page: the share image's link encoded once more
+// for a run, the sponsor's product site otherwise.
+std::string share_page_link(const Settings& s, const SharedRun* run);
+
+// The invitation that unlocks categories: {"title", "message", "icon", "data"}.
+Json invite_args(const Settings& s);
+
+}  // namespace quorl

@@ -1,0 +1,91 @@
+#include "server/embedded.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <unistd.h>
+
+#include "server/http_server.h"
+#include "server/service.h"
+
+namespace quorl::service {
+
+struct Embedded::Running {
+    std::unique_ptr<Service> service;
+    std::unique_ptr<GuardedServer> server;
+    std::thread thread;
+    int port = 0;
+};
+
+HttpLimits limits_for(const Options& o) {
+    HttpLimits l;
+    l.threads = o.threads;
+    l.request_deadline = std::chrono::milliseconds(o.request_deadline_ms);
+    return l;
+}
+
+std::unique_ptr<Embedded> Embedded::start(const Options& o, std::string* error) { return launch(o, -1, error); }
+
+std::unique_ptr<Embedded> Embedded::serve(const Options& o, int fd, std::string* error) {
+    return launch(o, fd, error);
+}
+
+// A socket handed in (fd >= 0) is closed on every way out that does not serve it.
+std::unique_ptr<Embedded> Embedded::launch(const Options& o, int fd, std::string* error) {
+    auto r = std::make_unique<Running>();
+    r->server = std::make_unique<GuardedServer>(limits_for(o));
+    // The store and the routes; the reason on failure.
+    auto open = [](Running& r, const Options& o) -> std::string {
+        try {
+            r.service = std::make_unique<Service>(o);
+            r.service->install(*r.server);
+            return "";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    if (!o.quick_start) {
+        std::string why = open(*r, o);
+        if (!why.empty()) {
+            if (fd >= 0) ::close(fd);
+            if (error) *error = why;
+            return nullptr;
+        }
+    }
+    r->port = fd >= 0 ? r->server->adopt(fd) : r->server->bind(o.listen, o.port);
+    if (r->port <= 0) {
+        if (error) *error = fd >= 0 ? "cannot serve the socket handed in" :
+                                      "cannot listen on " + o.listen + ":" + std::to_string(o.port);
+        return nullptr;
+    }
+    // Connections made from here on wait in the listening socket's backlog
+    // until the thread takes them.
+    if (o.quick_start) {
+        r->thread = std::thread([r = r.get(), o, open] {
+            std::string why = open(*r, o);
+            if (!why.empty()) {
+                std::fprintf(stderr, "the studio service did not start: %s\n", why.c_str());
+                r->server->close_listener();
+                return;
+            }
+            r->server->listen_after_bind();
+        });
+    } else {
+        r->thread = std::thread([s = r->server.get()] { s->listen_after_bind(); });
+    }
+    return std::unique_ptr<Embedded>(new Embedded(std::move(r)));
+}
+
+Embedded::Embedded(std::unique_ptr<Running> r) : running_(std::move(r)) {}
+
+int Embedded::port() const { return running_->port; }
+
+Embedded::~Embedded() {
+    // Heard whether the thread is still opening the store, already serving,
+    // or has given up.
+    running_->server->close_listener();
+    running_->thread.join();
+}
+
+}  // namespace quorl::service

@@ -1,0 +1,76 @@
+// quorl-service --data DIR [--port N] [--listen ADDR] [--database URL]
+//               [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "server/embedded.h"
+
+namespace {
+
+int usage(const std::string& why) {
+    std::fprintf(stderr,
+                 "quorl-service: %s\n"
+                 "usage: quorl-service --data DIR [--port N] [--listen ADDR] [--database URL]\n"
+                 "                     [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]\n",
+                 why.c_str());
+    return 2;
+}
+
+bool whole_number(const char* v, int lo, int hi, int& out) {
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (!*v || *end || n < lo || n > hi) return false;
+    out = int(n);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quorl::service::Options o;
+    o.port = 8080;
+    o.threads = 128;
+    o.quick_start = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return usage(a == "--help" ? "" : a + " needs a value");
+        const char* v = argv[++i];
+        if (a == "--data") o.data_dir = v;
+        else if (a == "--listen") o.listen = v;
+        else if (a == "--database") o.database_url = v;
+        else if (a == "--ads") o.ads_dir = v;
+        else if (a == "--play-dir") o.play_dir = v;
+        else if (a == "--allow-origin") o.allow_origin = v;
+        else if (a == "--port") {
+            if (!whole_number(v, 0, 65535, o.port)) return usage("--port needs 0 to 65535");
+        } else if (a == "--threads") {
+            if (!whole_number(v, 1, 4096, o.threads)) return usage("--threads needs 1 to 4096");
+        } else {
+            return usage("unknown argument " + a);
+        }
+    }
+    if (o.data_dir.empty() && o.database_url.empty()) return usage("--data DIR is needed");
+
+    // The signals are waited for below, on this thread only.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string error;
+    auto service = quorl::service::Embedded::start(o, &error);
+    if (!service) {
+        std::fprintf(stderr, "quorl-service: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("quorl-service listening on %s:%d\n", o.listen.c_str(), service->port());
+    std::fflush(stdout);
+    int sig = 0;
+    sigwait(&stop, &sig);
+    std::printf("quorl-service stopping\n");
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The service's HTML pages, drawn on the server in the game's look. Every
+// text that came from a player passes through html_escape.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "server/store.h"
+
+namespace quorl::service {
+
+// Scores read as the game writes them: 42, or 22.50.
+std::string score_text(double score);
+
+std::string render_leaderboard(const std::string& board, const Page& page);
+std::string render_event_counts(const std::vector<DayCount>& days);
+// A page of our own about one of the game's categories: where the house ads
+// and banners lead.
+std::string render_about(const std::string& title, const std::string& text);
+std::string render_not_found();
+
+}  // namespace quorl::service

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""The deployment past one machine, on loopback: a throw-away PostgreSQL, two
+quorl-service instances on it and nginx in front. The API checks pass through
+nginx, and what one instance stored is read back through the other."""
+import argparse
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+BOARD = "CgkQuorlQuizTotalPoints"
+failures = []
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def call(base, method, path, body=None, token=None, raw=None):
+    data = raw if raw is not None else (json.dumps(body).encode() if body is not None else None)
+    req = urllib.request.Request(base + path, data=data, method=method)
+    req.add_header("Content-Type", "application/json")
+    if token:
+        req.add_header("Authorization", "Bearer " + token)
+    try:
+        with urllib.request.urlopen(req, timeout=15) as r:
+            return r.status, r.headers, r.read()
+    except urllib.error.HTTPError as e:
+        return e.code, e.headers, e.read()
+
+
+def check(what, ok):
+    if not ok:
+        failures.append(what)
+    print(("ok   " if ok else "FAIL ") + what)
+
+
+def wait_listening(port, seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return True
+        except OSError:
+            time.sleep(0.05)
+    return False
+
+
+def json_of(answer):
+    return json.loads(answer[2])
+
+
+def run_checks(front, a, b, host):
+    # Sign-in and the board through nginx.
+    st, _, body = call(front, "POST", "/api/v1/sessions", {"name": "Ada", "device": "nginx-ada"})
+    check("sign-in through nginx answers 201", st == 201)
+    ada = json.loads(body)
+    st, _, body = call(front, "POST", "/api/v1/leaderboards/%s/scores" % BOARD, {"score": 40}, ada["token"])
+    check("a score posted through nginx", st == 200 and json.loads(body) == {"best": 40.0, "rank": 1})
+    st, _, body = call(front, "GET", "/api/v1/me", token=ada["token"])
+    check("signed-in status through nginx", st == 200 and json.loads(body)["name"] == "Ada")
+
+    # One instance writes, the other reads.
+    bola = json_of(call(a, "POST", "/api/v1/sessions", {"name": "Bola", "device": "nginx-bola"}))
+    call(a, "POST", "/api/v1/leaderboards/%s/scores" % BOARD, {"score": 55.5}, bola["token"])
+    board = json_of(call(b, "GET", "/api/v1/leaderboards/%s/entries?first=1&last=100&filter=0" % BOARD))
+    check("a score posted through one instance is read back through the other",
+          [(e["name"], e["score"], e["rank"]) for e in board["entries"]] == [("Bola", 55.5, 1), ("Ada", 40.0, 2)])
+    check("a token made by one instance works on the other",
+          call(b, "GET", "/api/v1/me", token=bola["token"])[0] == 200)
+
+    # Bad inputs are refused with JSON through nginx too, and change nothing.
+    for what, args, status, code in [
+        ("an empty name", ("POST", "/api/v1/sessions", {"name": "", "device": "x"}), 400, "invalid_name"),
+        ("a negative score", ("POST", "/api/v1/leaderboards/%s/scores" % BOARD, {"score": -5}, ada["token"]), 400,
+         "invalid_score"),
+        ("an unknown token", ("GET", "/api/v1/me", None, "f" * 64), 401, "unauthorized"),
+        ("a body over 16 KiB", ("POST", "/api/v1/events", None, None, b'{"label":"' + b"x" * 20000 + b'"}'), 413,
+         "too_large"),
+    ]:
+        st, _, body = call(front, *args)
+        check("%s is refused through nginx (%d %s)" % (what, status, code),
+              st == status and json.loads(body).get("error") == code)
+    # The flood limit is kept in the database, so it holds across instances.
+    statuses = [call((a, b)[i % 2], "POST", "/api/v1/leaderboards/%s/scores" % BOARD, {"score": 41 + i},
+                     ada["token"])[0] for i in range(10)]
+    check("the rate limit counts posts on both instances", statuses.count(200) == 9 and statuses[-1] == 429)
+    after = json_of(call(front, "GET", "/api/v1/leaderboards/%s/entries" % BOARD))
+    check("refused requests changed nothing", after["entries"][1]["score"] == 49 and after["count"] == 2)
+
+    # Many players posting at once through nginx.
+    results = []
+
+    def player(i):
+        s = json_of(call(front, "POST", "/api/v1/sessions", {"name": "Crowd %d" % i, "device": "crowd-%d" % i}))
+        results.append(call(front, "POST", "/api/v1/leaderboards/%s/scores" % BOARD, {"score": 10 + i % 5},
+                            s["token"])[0])
+
+    threads = [threading.Thread(target=player, args=(i,)) for i in range(40)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    check("forty players posting at once through nginx", results.count(200) == 40)
+    board = json_of(call(front, "GET", "/api/v1/leaderboards/%s/entries?first=1&last=100" % BOARD))
+    ranks = [e["rank"] for e in board["entries"]]
+    check("ranks with ties after the crowd", board["count"] == 42 and ranks[:4] == [1, 2, 3, 3])
+
+    # Studio web paths and the page through nginx.
+    st, headers, body = call(front, "GET", "/brolt/get.php?adurl=''")
+    check("the house ad target names the host the game used", st == 200 and body.decode().startswith(host + "/about/"))
+    st, headers, body = call(front, "GET", "/apps/zmqt/image.php?text=I%20scored%2049pts")
+    check("the share image through nginx", st == 200 and body[1:4] == b"PNG")
+    st, headers, body = call(front, "GET", "/leaderboards/" + BOARD)
+    check("the leaderboard page through nginx", st == 200 and b"Bola" in body)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--service", required=True)
+    args = ap.parse_args()
+    nginx = shutil.which("nginx") or "/usr/sbin/nginx"
+    work = tempfile.mkdtemp(prefix="quorl-nginx-")
+    os.chmod(work, 0o755)
+    procs = []
+    pg_dir = os.path.join(work, "pg")
+    try:
+        url = subprocess.run([os.path.join(HERE, "pg_scratch.sh"), "start", pg_dir, str(free_port()), "fsync=off"],
+                             check=True, capture_output=True, text=True).stdout.strip()
+        ports = [free_port(), free_port()]
+        for p in ports:
+            procs.append(subprocess.Popen([args.service, "--database", url, "--port", str(p), "--threads", "16"]))
+        if not all(wait_listening(p) for p in ports):
+            sys.exit("nginx test: the service instances did not start")
+        front_port = free_port()
+        conf = open(os.path.join(ROOT, "server", "deploy", "nginx.conf.in")).read()
+        conf = conf.replace("@PREFIX@", work).replace("@LISTEN@", "127.0.0.1:%d" % front_port)
+        conf = conf.replace("@UPSTREAMS@", " ".join("server 127.0.0.1:%d;" % p for p in ports))
+        with open(os.path.join(work, "nginx.conf"), "w") as f:
+            f.write(conf)
+        procs.append(subprocess.Popen([nginx, "-p", work, "-c", os.path.join(work, "nginx.conf"), "-g", "daemon off;"]))
+        if not wait_listening(front_port):
+            sys.exit("nginx test: nginx did not start")
+        host = "127.0.0.1:%d" % front_port
+        run_checks("http://" + host, "http://127.0.0.1:%d" % ports[0], "http://127.0.0.1:%d" % ports[1], host)
+    finally:
+        for p in procs:
+            p.terminate()
+        for p in procs:
+            p.wait(timeout=10)
+        subprocess.run([os.path.join(HERE, "pg_scratch.sh"), "stop", pg_dir])
+        shutil.rmtree(work, ignore_errors=True)
+    print("nginx test: %s" % ("failed: " + "; ".join(failures) if failures else "passed"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
