@@ -525,5 +525,48 @@ TEST(Canvas, EveryArtMadeAheadIsInTheCatalogue) {
     EXPECT_FALSE(art_ahead("Quiz").empty());
 }
 
+// Players' names in Yoruba, Igbo and Hausa letters, other scripts and emoji
+// draw in the font chain behind Roboto, emoji in their own colours; text
+// Roboto covers draws exactly as Roboto alone draws it.
+TEST(Canvas, NamesInEveryScriptDraw) {
+    const char* names[] = {
+        "Ọlájúwọ̀n Ṣàngó",       // Yoruba: dots below and tones
+        "Chidịnma Ụzọ Ọ̀ṅụ",       // Igbo
+        "Ɓalarabe Ɗanƙwai",        // Hausa hooked letters
+        "Ada \xF0\x9F\x98\x80\xF0\x9F\x8E\x89",  // emoji
+        "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD Tolu",   // a thumb with a skin tone
+        "Тимур", "سعيد", "王芳", "Σοφία",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fonts().missing(name, Font::Bold).empty());
+        EXPECT_GT(fonts().line_width(name, Font::Bold, 40), 40);
+    }
+    // The emoji keep their colours under dark ink.
+    Surface s(400, 100);
+    SdlCanvas canvas(s.r, game_art(), default_content_paths(), fonts(), 1.0);
+    canvas.draw_text(10, 10, "Ada \xF0\x9F\x98\x80", {Font::Bold, 48, rgb(0x202020)}, 1);
+    int coloured = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(s.at(x, y), s.s->format, &r, &g, &b);
+            coloured += r > 180 && g > 120 && b < 80;  // the face's yellow
+        }
+    EXPECT_GT(coloured, 50);
+    // A name Roboto covers whole is Roboto's own picture, byte for byte.
+    const std::string plain = "Adé Ọlá";
+    SDL_Surface* chain = fonts().render_line(plain, Font::Regular, 30);
+    SDL_Surface* alone = TTF_RenderUTF8_Blended(fonts().font(Font::Regular, 30), plain.c_str(), {255, 255, 255, 255});
+    ASSERT_TRUE(chain && alone);
+    ASSERT_EQ(chain->w, alone->w);
+    ASSERT_EQ(chain->h, alone->h);
+    for (int y = 0; y < chain->h; ++y)
+        EXPECT_EQ(std::memcmp(static_cast<Uint8*>(chain->pixels) + y * chain->pitch,
+                              static_cast<Uint8*>(alone->pixels) + y * alone->pitch, std::size_t(chain->w) * 4), 0);
+    SDL_FreeSurface(chain);
+    SDL_FreeSurface(alone);
+}
+
 }  // namespace
 }  // namespace quorl::test

@@ -7,6 +7,8 @@ packages=(
   libcurl4-openssl-dev libinih-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-roboto locales python3 xvfb xdotool openbox
+  # Behind Roboto, for names in other scripts and with emoji.
+  fonts-noto-color-emoji fonts-dejavu-core fonts-droid-fallback
   desktop-file-utils appstream
 )
 # The desktop network clients (libcurl) and the stand-in servers their tests

@@ -3,7 +3,6 @@
 #include "platform/sdl/art_ahead.h"
 
 #include <SDL_image.h>
-#include <sys/stat.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -17,21 +16,6 @@
 namespace quorl {
 
 namespace {
-
-bool file_exists(const std::string& p) {
-    struct stat st{};
-    return ::stat(p.c_str(), &st) == 0;
-}
-
-const char* font_file(Font f) {
-    switch (f) {
-        case Font::Regular: return "Roboto-Regular.ttf";
-        case Font::Bold: return "Roboto-Bold.ttf";
-        case Font::Light: return "Roboto-Light.ttf";
-        case Font::Black: return "Roboto-Black.ttf";
-    }
-    return "Roboto-Regular.ttf";
-}
 
 // Unused textures are dropped after this many drawn frames; art sooner,
 // since art is most of the memory textures take.
@@ -60,56 +44,6 @@ std::uint64_t art_key(ImageId image, int file_frame) {
 }
 
 }  // namespace
-
-std::string default_font_dir() {
-    if (const char* env = std::getenv("QUORL_FONT_DIR")) return env;
-    for (const char* dir : {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF",
-                            "/usr/share/fonts/truetype/roboto/unhinted",
-                            "/usr/share/fonts/truetype/roboto/hinted",
-                            "/usr/share/fonts/truetype/roboto"})
-        if (file_exists(std::string(dir) + "/Roboto-Regular.ttf")) return dir;
-    return "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
-}
-
-SdlFonts::SdlFonts(std::string font_dir) : dir_(std::move(font_dir)) {
-    ok_ = (TTF_WasInit() || TTF_Init() == 0) && font(Font::Regular, 24) != nullptr;
-}
-
-SdlFonts::~SdlFonts() {
-    for (auto& [key, f] : open_)
-        if (f) TTF_CloseFont(f);
-}
-
-TTF_Font* SdlFonts::font(Font f, int pixel_size) {
-    auto key = std::make_pair(int(f), pixel_size);
-    auto it = open_.find(key);
-    if (it != open_.end()) return it->second;
-    TTF_Font* opened = TTF_OpenFont((dir_ + "/" + font_file(f)).c_str(), pixel_size);
-    open_[key] = opened;
-    return opened;
-}
-
-double SdlFonts::text_width(std::string_view line, Font f, int size) {
-    std::string key;
-    key.reserve(line.size() + 8);
-    key += char('0' + int(f));
-    key += std::to_string(size);
-    key += '|';
-    key += line;
-    auto it = widths_.find(key);
-    if (it != widths_.end()) return it->second;
-    int w = 0, h = 0;
-    TTF_Font* font_ptr = font(f, size);
-    if (font_ptr) TTF_SizeUTF8(font_ptr, std::string(line).c_str(), &w, &h);
-    if (widths_.size() > 20000) widths_.clear();
-    widths_.emplace(std::move(key), double(w));
-    return w;
-}
-
-double SdlFonts::line_height(Font f, int size) {
-    TTF_Font* font_ptr = font(f, size);
-    return font_ptr ? TTF_FontHeight(font_ptr) : size * 1.17;
-}
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const ArtCatalog& art, const ContentPaths& content,
                      SdlFonts& fonts, double scale)
@@ -539,6 +473,9 @@ SdlCanvas::Cached* SdlCanvas::find_text(std::string_view text, const TextStyle& 
     key_ += '|';
     key_ += std::to_string(int(st.sep));
     key_ += char('0' + int(st.align));
+    // Text that may hold emoji is drawn in its colour, not tinted after.
+    if (std::any_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0xF0; }))
+        key_ += color_text(st.color);
     key_ += text;
     auto it = texts_.find(key_);
     if (it == texts_.end()) return nullptr;
@@ -551,16 +488,20 @@ SdlCanvas::Cached* SdlCanvas::make_text(const TextLayout& layout, const TextStyl
     Cached c;
     c.w = layout.width;
     c.h = layout.height();
-    TTF_Font* font = fonts_.font(st.font, std::max(1, int(std::lround(st.size * scale_))));
+    const int px = std::max(1, int(std::lround(st.size * scale_)));
+    TTF_Font* font = fonts_.font(st.font, px);
     // The font at the output's pixel size is rounded to a whole size, so its
     // lines can be a little wider than the design measure: the sheet is as
     // wide as the widest line really drawn, and lines are placed by it.
     std::vector<int> drawn(layout.lines.size(), 0);
     int widest = 0;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-        if (font && !layout.lines[i].empty()) TTF_SizeUTF8(font, layout.lines[i].c_str(), &drawn[i], nullptr);
+        if (font && !layout.lines[i].empty()) drawn[i] = fonts_.line_width(layout.lines[i], st.font, px);
         widest = std::max(widest, drawn[i]);
+        c.own_colours = c.own_colours || (font && fonts_.has_own_colours(layout.lines[i], st.font, px));
     }
+    const SDL_Color ink = c.own_colours ? SDL_Color{st.color.r, st.color.g, st.color.b, 255}
+                                        : SDL_Color{255, 255, 255, 255};
     int pw = std::max(1, std::max(int(std::ceil(layout.width * scale_)), widest) + 2);
     int ph = std::max(1, int(std::ceil(layout.height() * scale_)) + 2);
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -568,8 +509,7 @@ SdlCanvas::Cached* SdlCanvas::make_text(const TextLayout& layout, const TextStyl
         SDL_FillRect(sheet, nullptr, 0);
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             if (layout.lines[i].empty()) continue;
-            SDL_Surface* line =
-                TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* line = fonts_.render_line(layout.lines[i], st.font, px, ink);
             if (!line) continue;
             int room = pw - 2, lw = line->w;
             int lx = st.align == Align::Left ? 0 : st.align == Align::Center ? (room - lw) / 2 : room - lw;
@@ -612,7 +552,10 @@ void SdlCanvas::draw_text(double x, double y, std::string_view text, const TextS
     double w = c->w, h = c->h;
     auto [left, top] = place(w - 2 / scale_, h - 2 / scale_);
     if (off_screen(left - ox_, top - oy_, w, h)) return;
-    SDL_SetTextureColorMod(c->texture, st.color.r, st.color.g, st.color.b);
+    if (c->own_colours)
+        SDL_SetTextureColorMod(c->texture, 255, 255, 255);
+    else
+        SDL_SetTextureColorMod(c->texture, st.color.r, st.color.g, st.color.b);
     SDL_SetTextureAlphaMod(c->texture, Uint8(std::lround(alpha * 255)));
     SDL_FRect dst{float(left - ox_), float(top - oy_), float(w), float(h)};
     SDL_RenderCopyF(r_, c->texture, nullptr, &dst);

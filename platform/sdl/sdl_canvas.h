@@ -7,7 +7,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <map>
@@ -20,29 +19,10 @@
 #include "platform/canvas.h"
 #include "platform/content_paths.h"
 #include "platform/sdl/art_raster.h"
+#include "platform/sdl/sdl_fonts.h"
 #include "platform/text_layout.h"
 
 namespace quorl {
-
-std::string default_font_dir();
-
-// Roboto fonts opened on demand, at design size for measuring and at any
-// pixel size for drawing.
-class SdlFonts final : public TextMeasure {
-public:
-    explicit SdlFonts(std::string font_dir);
-    ~SdlFonts() override;
-    bool ok() const { return ok_; }
-    TTF_Font* font(Font f, int pixel_size);
-    double text_width(std::string_view line, Font font, int size) override;
-    double line_height(Font font, int size) override;
-
-private:
-    std::string dir_;
-    bool ok_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> open_;
-    std::unordered_map<std::string, double> widths_;
-};
 
 // Pictures loaded from links (platform/interfaces.h, Pictures), as textures of
 // the canvas's renderer: null while a picture has not arrived.
@@ -103,6 +83,8 @@ private:
         int full_pw = 0, full_ph = 0;  // of this size
         bool opaque = false;
         SDL_Rect core{0, 0, 0, 0};  // ArtRaster::core
+        // Text only: drawn in its colour (it holds emoji), never tinted.
+        bool own_colours = false;
     };
     bool at_raster_size(const Cached& c, SDL_FRect& dst, int* px, int* py) const;
     void copy_core_apart(const Cached& c, int px, int py);

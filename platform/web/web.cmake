@@ -17,6 +17,7 @@ add_executable(quorl-quiz
   # The social network's dialogs as links, as the desktop builds them.
   platform/desktop/social_dialogs.cpp
   platform/sdl/sdl_canvas.cpp
+  platform/sdl/sdl_fonts.cpp
   platform/sdl/art_raster.cpp
   platform/sdl/art_ahead.cpp
   platform/sdl/sdl_audio.cpp
