@@ -6,6 +6,7 @@
 
 #include "platform/text_layout.h"
 #include "quiz/give_aways.h"
+#include "quiz/repeats.h"
 
 namespace quorl {
 
@@ -105,6 +106,7 @@ std::vector<std::string> check_bank(const std::string& label, const QuestionBank
         }
     }
     for (auto& p : check_give_aways(label, bank)) out.push_back(p);
+    for (auto& p : check_repeats(label, bank)) out.push_back(p);
     return out;
 }
 

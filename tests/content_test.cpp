@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_canvas.h"
 #include "quiz/content_check.h"
 #include "quiz/give_aways.h"
+#include "quiz/repeats.h"
 #include "tests/test_world.h"
 
 namespace quorl::test {
@@ -87,6 +88,8 @@ TEST(Content, EachBrokenFormIsCaughtAndNamed) {
         {"an allowed pair no longer found", fixture_bank(allowed_give_aways().front().bank),
          "the allowed pair of entries " + std::to_string(allowed_give_aways().front().pair.question) + " and " +
              std::to_string(allowed_give_aways().front().pair.answer) + " is no longer found"},
+        {"an allowed subject no longer found", fixture_bank(allowed_subjects().front().bank),
+         std::string("the allowed subject \"") + allowed_subjects().front().subject + "\" is no longer"},
         {"correct place piled on A", [] {
              std::string t = fixture_bank();
              for (int n = 1; n <= 50; ++n) {
@@ -227,6 +230,52 @@ TEST(Content, GiveAwaysAreWholeWordsAndSpareWhatTellsNothing) {
         bool entry_10 = std::any_of(found.begin(), found.end(),
                                     [](GiveAway g) { return g.answer == 10 && g.question != 10; });
         EXPECT_EQ(entry_10, c.given_away);
+    }
+}
+
+// What a bank may repeat and what it may not: one set of four options for
+// two entries, one name in three questions.
+TEST(Content, RepeatsOfOptionsAndNamesAreFoundWhole) {
+    auto same_options = [](int n) {
+        std::string k = std::to_string(n);
+        return std::vector<std::pair<std::string, std::string>>{
+            {"A = Alpha " + k + "\n", "A = Udu\n"}, {"B = Beta " + k + "\n", "B = Ogene\n"},
+            {"C = Gamma " + k + "\n", "C = Ekwe\n"}, {"D = Delta " + k + "\n", "D = Oja\n"},
+            {"CorrectAnswer = " + std::string(n % 4 == 1 ? "Beta " : n % 4 == 2 ? "Gamma " : n % 4 == 3 ? "Delta " : "Alpha ") + k + "\n",
+             "CorrectAnswer = Udu\n"}};
+    };
+    auto asks = [](std::initializer_list<std::pair<int, const char*>> questions) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto [n, q] : questions) out.push_back({"Question number " + std::to_string(n) + "?", q});
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::vector<Repeat> expected;
+    } cases[] = {
+        {"one set of options twice", [&] { auto e = same_options(3); auto f = same_options(9); e.insert(e.end(), f.begin(), f.end()); return e; }(), {}},
+        {"one set of options three times", [&] { auto e = same_options(3); for (int n : {9, 20}) { auto f = same_options(n); e.insert(e.end(), f.begin(), f.end()); } return e; }(),
+         {{"", {3, 9, 20}}}},
+        {"a name in three questions", asks({{4, "Who directed Lionheart?"}, {5, "When was Lionheart made?"}, {6, "Where is Lionheart set?"}}), {}},
+        {"a name in four, one opening its question",
+         asks({{4, "Who directed Lionheart?"}, {5, "When was Lionheart made?"}, {6, "Where is Lionheart set?"},
+               {7, "Lionheart was entered for which award?"}}),
+         {{"Lionheart", {4, 5, 6, 7}}}},
+        {"a possessive ends a name; a name joins with of",
+         asks({{1, "Kunle Afolayan's October 1?"}, {2, "Who won the Africa Cup of Nations?"}, {3, "Kunle Afolayan's Anikulapo?"},
+               {4, "When did Kunle Afolayan start?"}, {5, "Kunle Afolayan's father?"}, {6, "The Africa Cup of Nations in Lagos?"}}),
+         {{"Kunle Afolayan", {1, 3, 4, 5}}}},
+        {"the scene is no name", asks({{4, "In Nigeria?"}, {5, "Was Nigeria first?"}, {6, "Nigeria's best?"}, {7, "Where in Nigeria?"}}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = fixture_bank();
+        for (const auto& [from, to] : c.edits) text = replace(text, from, to);
+        std::vector<std::string> errors;
+        QuestionBank bank = parse_bank(text, errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(find_repeats(bank), c.expected);
     }
 }
 
