@@ -1,5 +1,5 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DGAME=games/quorl-quiz
-#       -DCONTENT=share/games/quorl-quiz/content -DMODULES=lib/quorl-quiz -DSERVICE=bin/quorl-service
+#       -DCONTENT=share/games/quorl-quiz/content -DMODULES=lib/x86_64-linux-gnu/quorl-quiz -DSERVICE=bin/quorl-service
 #       -DBUILD_GAME=... -P install_tree.cmake
 #
 # Installs the build into PREFIX and starts the installed game from another

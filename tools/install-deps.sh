@@ -34,6 +34,9 @@ packages+=(emscripten dpkg-dev vorbis-tools chromium chromium-driver python3-sel
 # notification daemon and dbus-monitor.
 packages+=(libnotify-dev dbus-daemon dbus-bin notification-daemon)
 
+# The Debian packages' check (packaging/check-deb.sh) passes them through lintian.
+packages+=(lintian)
+
 # The frame benchmark (bench/perf/): its floor's pictures are drawn with PIL.
 packages+=(python3-pil)
 
