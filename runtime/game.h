@@ -51,6 +51,9 @@ public:
     // Set when data.ini was there but could not be read: no save of this run
     // may replace it.
     bool save_blocked = false;
+    // Set when a save could not be written and the player was told: later
+    // failures of this run are only logged.
+    bool save_failure_told = false;
     std::shared_ptr<QuestionBanks> banks;
     // A finished run whose rewards were settled and saved ahead of the house
     // ad, which comes before Results: whether it earned a star, for Results

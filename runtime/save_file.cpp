@@ -18,8 +18,15 @@ void fun_save(Game& game) {
         return;
     }
     Storage* storage = game.platform.storage;
-    if (!storage || !storage->write_atomic(kSaveFile, save_text(game.state)))
-        log_line(game, "Could not save data.ini; the old file is kept");
+    if (!storage) return;
+    if (storage->write_atomic(kSaveFile, save_text(game.state))) return;
+    log_line(game, "Could not save data.ini; the old file is kept");
+    // A data folder that cannot be written (read-only, or full) fails every
+    // save of the run: the player hears of it once, as of an unreadable file.
+    if (!game.save_failure_told) {
+        game.save_failure_told = true;
+        game.create(Kind::SaveNotice, 0, 0);
+    }
 }
 
 void fun_load(Game& game) {

@@ -339,19 +339,20 @@ TEST(AdScreen, TheKeysReachCloseAndTheAdAsATapWould) {
     }
 }
 
-// The arrow always leads on to Results; the Back key asks for a rating
-// while one is due.
+// The house ad only puts the run's Results off: the arrow and the Back key
+// both lead on to them, whether a rating is due or not.
 TEST(AdScreen, BackRules) {
-    for (double rate : {0.0, 2.0, 3.0}) {
-        AdWorld arrow;
-        arrow.game.state.rate = rate;
-        arrow.tap_kind(Kind::BtnTopBack);
-        EXPECT_EQ(arrow.game.screen(), Screen::Results);
-        AdWorld key;
-        key.game.state.rate = rate;
-        key.back();
-        EXPECT_EQ(key.game.screen(), rate < 3 ? Screen::Rate : Screen::Results);
-    }
+    for (double rate : {0.0, 2.0, 3.0})
+        for (bool key : {false, true}) {
+            AdWorld w;
+            w.game.state.rate = rate;
+            if (key)
+                w.back();
+            else
+                w.tap_kind(Kind::BtnTopBack);
+            EXPECT_EQ(w.game.screen(), Screen::Results) << "rate " << rate << (key ? ", key" : ", arrow");
+            EXPECT_EQ(w.game.state.rate, rate);
+        }
 }
 
 // Runs ended online, one after another: the house ad comes before Results
@@ -388,17 +389,19 @@ TEST(AdFlow, NeverForGuestsNorWhileTheAdIsNotReady) {
     }
 }
 
-// The run is settled and saved before the ad: leaving it by the Back key
-// for the rating prompt keeps the run, and Results after the ad shows the
-// star the run earned without counting it twice.
-TEST(AdFlow, TheRunIsSavedBeforeTheAd) {
+// The run is settled and saved before the ad: however the player leaves it
+// (the Back key while a rating is due, or the countdown), Results shows the
+// run's score, medal and the star it earned, without counting it twice.
+TEST(AdFlow, TheRunIsSavedBeforeTheAdAndShownAfterIt) {
     for (bool back : {true, false}) {
+        SCOPED_TRACE(back ? "Back key" : "countdown");
         QuizWorld w("Hard");
         w.game.state.online = 1;
         w.frame();
         w.services.set("pictures", "loaded", "1");
         w.game.state.adurl = "127.0.0.1:8080/about/music";
         w.game.state.adshow = 1;
+        w.game.state.rate = 0;
         w.game.state.points = 250;
         w.run().end_run(true);
         w.frame();
@@ -407,14 +410,13 @@ TEST(AdFlow, TheRunIsSavedBeforeTheAd) {
         EXPECT_EQ(w.game.state.CategoryScore[0], 250);
         ASSERT_TRUE(w.storage.files.count(kSaveFile));
         EXPECT_NE(w.storage.files[kSaveFile].find("stars=1"), std::string::npos);
-        if (back) {
+        if (back)
             w.back();
-            EXPECT_EQ(w.game.screen(), Screen::Rate);
-            continue;
-        }
-        w.frames(600);
+        else
+            w.frames(600);
         ASSERT_EQ(w.game.screen(), Screen::Results);
         EXPECT_EQ(w.game.state.stars, 1);
+        EXPECT_EQ(w.game.state.points, 250);
         EXPECT_TRUE(w.game.exists(Kind::BigStar));
         EXPECT_EQ(w.game.first<FunResults>()->tier, 5);
     }

@@ -1,6 +1,9 @@
 // The scripted driver end to end on the headless shell.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -67,6 +70,66 @@ TEST(Driver, SeededRunsRepeatExactly) {
     EXPECT_EQ(a.out, b.out);
     ScriptRun c = run_script(script, fresh_dir("det3"), 100);
     EXPECT_NE(a.out, c.out);  // another seed draws other questions
+}
+
+// Pixels of a headless screenshot (768 x 1280, one a design unit) in a box
+// whose colour is an icon's: channels far apart, as the blues, reds, greens
+// and golds of the game's badges are, while its cards, lines and words are
+// white, grey or slate. Each as its [x, y].
+std::vector<std::pair<int, int>> icon_pixels(const std::string& png, SDL_Rect box) {
+    std::vector<std::pair<int, int>> found;
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    if (!raw) return found;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    for (int y = box.y; y < box.y + box.h && y < s->h; ++y)
+        for (int x = box.x; x < box.x + box.w && x < s->w; ++x) {
+            Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+            int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 100) found.push_back({x, y});
+        }
+    SDL_FreeSurface(s);
+    return found;
+}
+
+// Main's social tab draws an icon only where a control acts on it: a guest
+// sees none, an online player the share badge alone, which opens the share
+// overlay.
+TEST(Driver, MainsSocialTabDrawsNoIconThatDoesNothing) {
+    const SDL_Rect tab{24, 1044, 720, 110};
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "as a guest");
+        std::string dir = fresh_dir(online ? "tab-online" : "tab-guest");
+        ScriptRun r = run_script(std::string(online ? "service game signed-in 1\n" : "") +
+                                     "until-screen Mode\ntap-kind " + (online ? "BtnSign" : "BtnGuest") +
+                                     "\nuntil-screen Main\nframes 30\nscreenshot " + dir +
+                                     "/main.png\ndump entities\n",
+                                 dir);
+        ASSERT_TRUE(r.ok) << r.err;
+        std::vector<std::pair<int, int>> icons = icon_pixels(dir + "/main.png", tab);
+        Json share, entities = lines(r.out).at(0);
+        for (const Json& e : entities)
+            if (e["kind"] == "BtnShare") share = e;
+        ASSERT_FALSE(share.is_null());
+        EXPECT_EQ(share["visible"], online);
+        if (!online) {
+            EXPECT_TRUE(icons.empty()) << icons.size() << " icon pixels, the first at " << icons[0].first
+                                       << ", " << icons[0].second;
+            continue;
+        }
+        EXPECT_GT(icons.size(), 2000u);  // the badge's blue disc
+        double x = share["x"], y = share["y"], w = share["w"], h = share["h"];
+        for (auto [px, py] : icons)
+            ASSERT_TRUE(px >= x && px < x + w && py >= y && py < y + h) << "an icon pixel at " << px << ", " << py;
+        ScriptRun tap = run_script("service game signed-in 1\nuntil-screen Mode\ntap-kind BtnSign\n"
+                                   "until-screen Main\nframes 30\ntap-kind BtnShare\nframes 2\ndump entities\n",
+                                   dir);
+        ASSERT_TRUE(tap.ok) << tap.err;
+        bool overlay = false;
+        entities = lines(tap.out).at(0);
+        for (const Json& e : entities) overlay = overlay || e["kind"] == "Shade";
+        EXPECT_TRUE(overlay) << "the badge opens the share overlay";
+    }
 }
 
 }  // namespace

@@ -123,6 +123,43 @@ TEST(Menu, LogoutSignsOutAndReturnsToMode) {
     EXPECT_TRUE(w.storage.files.empty());
 }
 
+// The Back key (Escape on a desktop) closes an open menu as a release
+// outside it does; where the screen has a back arrow it goes back as well.
+TEST(Menu, TheBackKeyClosesAnOpenMenu) {
+    struct Case {
+        Screen on;
+        bool by_escape;
+        Screen then;
+    } cases[] = {
+        {Screen::Main, false, Screen::Main},
+        {Screen::Main, true, Screen::Main},
+        {Screen::Mode, true, Screen::Mode},
+        {Screen::Instructions, true, Screen::Main},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(screen_name(c.on)) + (c.by_escape ? " Escape" : " Back"));
+        Nav w(c.on);
+        w.open_menu();
+        ASSERT_GT(w.entries(), 0);
+        if (c.by_escape)
+            w.key(Key::Back);
+        else
+            w.back();
+        w.frame();
+        EXPECT_EQ(w.game.screen(), c.then);
+        EXPECT_EQ(w.entries(), 0);
+        EXPECT_EQ(w.game.first(Kind::BtnMenu)->frame(), 0);
+        // The menu opens again on the next tap; with it closed, Back leaves
+        // Main and Mode as they are.
+        w.open_menu();
+        EXPECT_GT(w.entries(), 0);
+        w.open_menu();
+        w.back();
+        w.frame();
+        EXPECT_EQ(w.game.screen(), c.then);
+    }
+}
+
 // The back arrow and the Back key, screen by screen.
 TEST(Back, ArrowAndKeyLeadWhereTheTableSays) {
     struct Case {
@@ -138,7 +175,8 @@ TEST(Back, ArrowAndKeyLeadWhereTheTableSays) {
         {Screen::Results, 0, Screen::Rate, Screen::Categories},
         {Screen::Results, 2, Screen::Rate, Screen::Categories},
         {Screen::Results, 3, Screen::Categories, Screen::Categories},
-        {Screen::Ad, 0, Screen::Results, Screen::Rate},
+        {Screen::Ad, 0, Screen::Results, Screen::Results},
+        {Screen::Ad, 2, Screen::Results, Screen::Results},
         {Screen::Ad, 3, Screen::Results, Screen::Results},
         {Screen::Rate, 0, Screen::Categories, Screen::Categories},
     };

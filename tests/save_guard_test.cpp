@@ -77,6 +77,77 @@ TEST(SaveFile, AnUnreadableFileIsToldOnceAndNeverSavedOver) {
     EXPECT_FALSE(w.game.exists(Kind::SaveNotice));
 }
 
+std::string notice_text(TestWorld& w) {
+    Json out;
+    w.game.first(Kind::SaveNotice)->dump_fields(out);
+    return out["text"];
+}
+
+void tap_at(TestWorld& w, double x, double y) {
+    w.press(x, y);
+    w.frame();
+    w.release(x, y);
+    w.frame();
+}
+
+void tap_kind(TestWorld& w, Kind k) {
+    Entity* e = w.game.first(k);
+    tap_at(w, e->x + e->width() / 2 - w.game.scroll_x, e->y + e->height() / 2 - w.game.scroll_y);
+}
+
+// A data folder that cannot be written (read-only, or full): the first save
+// that fails tells the player in the same look as an unreadable file, over
+// the screen it leads to; later ones only log, and a save that works again
+// writes the whole progress.
+TEST(SaveFile, AFailedSaveIsToldOnceAndTheNextGoodOneKeepsEverything) {
+    TestWorld w;
+    w.game.start();
+    while (w.game.screen() != Screen::Mode) w.frame();
+    tap_kind(w, Kind::BtnGuest);
+    ASSERT_EQ(w.game.screen(), Screen::Main);
+    EXPECT_FALSE(w.game.exists(Kind::SaveNotice));
+    w.storage.fail_writes = true;
+    w.game.state.stars = 2;
+    w.enter(Screen::Rate);
+    log_lines(w);
+    tap_kind(w, Kind::Later);  // its answer is saved
+    ASSERT_EQ(w.game.screen(), Screen::Categories);
+    std::vector<Json> lines = log_lines(w);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Could not save data.ini; the old file is kept");
+    Entity* notice = w.game.first(Kind::SaveNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->visible);
+    EXPECT_EQ(notice_text(w).rfind("Progress not saved#", 0), 0u) << notice_text(w);
+
+    // Made on Rate, it lies over the list's controls all the same.
+    Entity* row = w.game.first(Kind::CategoryPlay);
+    ASSERT_NE(row, nullptr);
+    const double row_x = row->x + 10 - w.game.scroll_x, row_y = row->y + 10 - w.game.scroll_y;
+    tap_at(w, row_x, row_y);
+    EXPECT_EQ(w.game.screen(), Screen::Categories);
+    tap_at(w, SaveNotice::kOkX + 100, SaveNotice::kOkY + 40);
+    EXPECT_FALSE(w.game.exists(Kind::SaveNotice));
+    tap_at(w, row_x, row_y);  // closed, the row plays
+    EXPECT_EQ(w.game.screen(), Screen::Difficulty);
+
+    w.enter(Screen::Rate);
+    tap_kind(w, Kind::Later);
+    lines = log_lines(w);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Could not save data.ini; the old file is kept");
+    EXPECT_FALSE(w.game.exists(Kind::SaveNotice)) << "told once a run";
+    EXPECT_FALSE(w.storage.files.count(kSaveFile));
+
+    w.storage.fail_writes = false;
+    fun_save(w.game);
+    ASSERT_TRUE(w.storage.files.count(kSaveFile));
+    EXPECT_EQ(w.storage.files[kSaveFile], save_text(w.game.state));
+    EXPECT_NE(w.storage.files[kSaveFile].find("stars=2\n"), std::string::npos);
+    EXPECT_NE(w.storage.files[kSaveFile].find("rate=2\n"), std::string::npos);
+    EXPECT_TRUE(log_lines(w).empty());
+}
+
 int temporaries(const fs::path& dir) {
     int n = 0;
     for (const auto& e : fs::directory_iterator(dir))

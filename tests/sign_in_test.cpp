@@ -77,6 +77,36 @@ TEST(PlayOnline, GuestPlayWhileOnlineSignsOut) {
     EXPECT_EQ(w.game.screen(), Screen::Main);
 }
 
+// The stand-in game service follows its own sign-out, as a real one would:
+// after the menu's Logout or guest play, Mode is offline and "Play Online"
+// starts a sign-in again, until the service says the player is back.
+TEST(PlayOnline, ASignOutIsKeptByTheService) {
+    for (bool by_guest : {false, true}) {
+        SCOPED_TRACE(by_guest ? "Play as Guest" : "Logout");
+        ModeWorld w(true);
+        if (by_guest) {
+            w.tap(Kind::BtnGuest);
+            w.enter(Screen::Mode);  // as the menu's Logout leads a guest there
+        } else {
+            w.tap(Kind::BtnSign);
+            ASSERT_EQ(w.game.screen(), Screen::Main);
+            logout(w.game);
+            w.frame();
+        }
+        ASSERT_EQ(w.game.screen(), Screen::Mode);
+        EXPECT_FALSE(w.game.platform.game->signed_in());
+        EXPECT_EQ(w.game.state.online, 0);
+        w.services.take_calls();
+        w.tap(Kind::BtnSign);
+        EXPECT_EQ(w.game.screen(), Screen::Mode);
+        EXPECT_EQ(w.calls("sign_in").size(), 1u);
+        w.services.set("game", "signed-in", "1");
+        w.tap(Kind::BtnSign);
+        EXPECT_EQ(w.game.screen(), Screen::Main);
+        EXPECT_EQ(w.game.state.online, 1);
+    }
+}
+
 // The reminder: the date and the time of day of `pushed` are tested apart.
 struct ReminderCase {
     const char* what;

@@ -100,9 +100,21 @@ void BtnOpen::act() { game().platform.browser->open(game().settings.sponsor_acco
 
 LogoBig::LogoBig() : Entity(kKind, art_ids().logo_big) {}
 
+// The social tab holds one control, the share badge, and only for players
+// who can share; the tab's line says what the badge does, or why a guest has
+// none. Nothing in the tab looks like a button that would do nothing.
 void LogoBig::draw_world(Canvas& c) {
     draw_self(c);
-    if (game().screen() == Screen::Main) c.draw_image(art_ids().social_tab, 0, 24, 1044);
+    if (game().screen() != Screen::Main) return;
+    c.draw_image(art_ids().social_tab, 0, kTabX, kTabY);
+    // Written in the middle of the tab's card.
+    const double middle = kTabY + 52;
+    const Entity* share = game().first(Kind::BtnShare);
+    if (share && share->visible)
+        c.draw_text(share->x + share->width() + 24, middle, kShareLine,
+                    {Font::Regular, 28, rgb(0x2F5562), Align::Left, true});
+    else
+        c.draw_text(384, middle, kGuestLine, {Font::Regular, 28, rgb(0x2F5562), Align::Center, true});
 }
 
 void InfoPage::draw_world(Canvas& c) {

@@ -23,11 +23,16 @@ QUORL_MAIN_BUTTON(MoreGames)
 QUORL_MAIN_BUTTON(BtnOpen)
 #undef QUORL_MAIN_BUTTON
 
+// The big logo, and on Main the social tab under the buttons.
 class LogoBig final : public Entity {
 public:
     static constexpr Kind kKind = Kind::LogoBig;
     LogoBig();
     void draw_world(Canvas& c) override;
+
+    static constexpr double kTabX = 24, kTabY = 1044;
+    static constexpr const char* kShareLine = "Share Quorl Quiz with your friends";
+    static constexpr const char* kGuestLine = "Play Online to share your scores";
 };
 
 // The content of Instructions or About, whichever screen it stands on.

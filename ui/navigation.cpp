@@ -29,8 +29,9 @@ void BtnTopBack::on_create() {
     if (auto target = back_target(game().screen())) gs().backroom = *target;
 }
 
-// The arrow and the Back key part ways on two screens: on Results the arrow
-// asks for a rating while one is due, and on Ad the key does.
+// The arrow and the Back key part ways on Results alone: the arrow asks for
+// a rating while one is due. On Ad both lead on to the run's Results, which
+// the house ad only put off.
 void BtnTopBack::on_release() {
     if (!touch_is_for(*this)) return;
     Game& g = game();
@@ -40,13 +41,7 @@ void BtnTopBack::on_release() {
         g.switch_to(gs().backroom);
 }
 
-void BtnTopBack::on_back() {
-    Game& g = game();
-    if (gs().backroom == Screen::Results)
-        g.switch_to(gs().rate < 3 ? Screen::Rate : Screen::Results);
-    else
-        g.switch_to(gs().backroom);
-}
+void BtnTopBack::on_back() { game().switch_to(gs().backroom); }
 
 void BtnTopBack::draw_screen(Canvas& c) {
     y = game().scroll_y;
@@ -57,6 +52,13 @@ BtnMenu::BtnMenu() : Entity(kKind, art_ids().menu_button) {}
 
 void BtnMenu::on_any_release() { fun_Drop(*this); }
 
+// The Back key closes an open menu as a tap outside it does. Where the screen
+// has a back arrow the key goes back as well, as it always has; on Main and
+// Mode closing the menu is all it does.
+void BtnMenu::on_back() {
+    if (game().exists(Kind::BtnHome)) close_menu(*this);
+}
+
 void BtnMenu::draw_screen(Canvas& c) {
     y = game().scroll_y;
     c.draw_image(image, frame(), 672, 0);
@@ -64,12 +66,16 @@ void BtnMenu::draw_screen(Canvas& c) {
 
 void BtnMenu::dump_fields(Json& out) const { out["entries"] = entries; }
 
+void close_menu(BtnMenu& menu) {
+    for (EntityId id : menu.entries) menu.game().destroy(id);
+    menu.entries.clear();
+    menu.hold_frame(0);
+}
+
 void fun_Drop(BtnMenu& menu) {
     Game& g = menu.game();
     if (g.exists(Kind::BtnHome)) {
-        for (EntityId id : menu.entries) g.destroy(id);
-        menu.entries.clear();
-        menu.hold_frame(0);
+        close_menu(menu);
         return;
     }
     if (!menu.contains_strictly(g.mouse_x(), g.mouse_y()) || !touch_is_for(menu)) return;

@@ -36,6 +36,7 @@ public:
     void on_create() override { hold_frame(0); }
     void on_press() override { hold_frame(0); }
     void on_any_release() override;
+    void on_back() override;
     bool takes_focus() const override { return true; }
     bool screen_layer() const override { return true; }
     void draw_screen(Canvas& c) override;
@@ -47,6 +48,8 @@ public:
 
 // Opens the menu on a release inside the button, closes it on any release.
 void fun_Drop(BtnMenu& menu);
+// Ends the entries the opening made.
+void close_menu(BtnMenu& menu);
 
 class BtnHome final : public MenuEntry {
 public:

@@ -186,7 +186,12 @@ void ScriptedServices::event(const std::string& category, const std::string& lab
 bool ScriptedServices::signed_in() { return signed_in_; }
 bool ScriptedServices::available() { return available_; }
 void ScriptedServices::sign_in() { record({{"service", "game"}, {"op", "sign_in"}}); }
-void ScriptedServices::sign_out() { record({{"service", "game"}, {"op", "sign_out"}}); }
+// Signed out is signed out, as with a real service, until the script signs
+// the player in again.
+void ScriptedServices::sign_out() {
+    record({{"service", "game"}, {"op", "sign_out"}});
+    signed_in_ = false;
+}
 
 void ScriptedServices::post_score(const std::string& leaderboard, double value) {
     record({{"service", "game"}, {"op", "post_score"}, {"leaderboard", leaderboard},

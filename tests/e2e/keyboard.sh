@@ -5,7 +5,8 @@
 # its dumps report what happened.
 #   1. Tab, Enter and the arrows go from Mode through Main, Categories and
 #      Difficulty (Hard) to Quiz; 1 to 4 and A to D answer until Results;
-#      Escape goes back to Categories.
+#      Escape goes back to Categories. On Main, the menu opened from the
+#      keyboard closes on Escape, and Main stays.
 #   2. On Difficulty the gold focus ring is in the window's pixels, round the
 #      focused choice, and moves down with it.
 #   3. F11 fills the screen and F11 again gives the window back.
@@ -59,6 +60,9 @@ line() {
 field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$1" "$2"; }
 focus() {
   python3 -c "import json,sys; print(''.join(e['kind'] for e in json.loads(sys.argv[1]) if e.get('focus')))" "$1"
+}
+menu_entries() {
+  python3 -c "import json,sys; print(sum(e['kind'] in ('BtnHome', 'BtnMute', 'BtnLogout') for e in json.loads(sys.argv[1])))" "$1"
 }
 expect() {
   if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, not $3" >&2; exit 1; fi
@@ -120,7 +124,21 @@ xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "
 
 live 150
 keys Tab Down Return     # the ring on "Play Online", down to "Play as Guest", pressed
-keys Return              # "Play": the ring stands on it as Main opens
+keys Shift+Tab Return    # back from "Play" to the menu button, pressed
+entities
+expect "the keys open Main's menu" "$(menu_entries "$last")" 3
+shot main_menu_open
+
+live 60
+keys Escape
+entities
+expect "Escape closes the menu" "$(menu_entries "$last")" 0
+expect "and the ring is back on Play" "$(focus "$last")" BtnPlay
+state
+expect "Escape on Main with the menu open stays on Main" "$(field "$last" screen)" Main
+
+live 60
+keys Return              # "Play": the ring stands on it
 state
 expect "Tab and Enter on Mode, Enter on Main" "$(field "$last" screen)" Categories
 

@@ -7,6 +7,8 @@
 #      lies over a row) opens Main.
 #   2. With the music panel shown on Difficulty, a click on its switch (which
 #      lies over "Hard") changes the track and leaves the difficulty alone.
+#   3. On Main, a guest's social tab shows no icon in the window's pixels
+#      (the share badge is for online players; nothing else in it acts).
 # Usage: tests/e2e/mouse.sh [BINARY] [SCREENSHOT_DIR]   (needs xvfb and xdotool)
 set -euo pipefail
 bin=$(realpath "${1:-$(dirname "$0")/../../build/quorl-quiz}")
@@ -80,9 +82,17 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 
 live 240
 click 384 864  # Play as Guest
+state
+expect "Play as Guest" "$(field "$last" screen)" Main
+say "screenshot $work/main_guest.png"
+state  # the screenshot is written by now
+read -r icons _ < <(python3 "$(dirname "$0")/icon_pixels.py" "$work/main_guest.png" 24 1044 744 1154)
+expect "a guest's social tab shows no icon ($icons icon pixels)" "$icons" 0
+
+live 150
 click 384 524  # Play
 state
-expect "Play as Guest, then Play" "$(field "$last" screen)" Categories
+expect "then Play" "$(field "$last" screen)" Categories
 
 live 150
 xdotool mousemove $(to_window 384 700) click --repeat 10 --delay 40 5

@@ -4,10 +4,14 @@
 # process, xdotool clicking and typing as a player would, and the driver's
 # `live` lines letting the window's own input play while its dumps report.
 #   1. "Play Online" opens the sign-in card; a name typed there signs in.
-#   2. "Play Online" again leads to Main, online.
+#   2. "Play Online" again leads to Main, online, where the social tab's one
+#      icon in the window's pixels is the share badge.
 #   3. A run of Football ends on Results, which shows "Leaderboard"; it opens
 #      the leaderboard page, and headless Chromium finds the player and the
 #      score on it.
+#   3b. "Play Again" three times: the 4th online run goes by the house ad,
+#      and Escape there leads on to that run's Results, though a rating is
+#      due.
 #   4. The name form (menu, "Profile") takes a new name through the text
 #      input card, and "Continue" leads to Main.
 #   5. Started again, the game is online as soon as Mode shows.
@@ -28,6 +32,22 @@ done
 # mouse and keyboard act while it runs, and `state` waits for its end.
 start_game
 sign_in "Ada Obi"
+live 30
+entities
+share_box=$(python3 -c "
+import json, sys
+e = [x for x in json.loads(sys.argv[1]) if x['kind'] == 'BtnShare'][0]
+print(e['visible'], e['x'], e['y'], e['x'] + e['w'], e['y'] + e['h'])" "$last")
+say "screenshot $work/main_online.png"
+state
+read -r icons ix0 iy0 ix1 iy1 < <(python3 "$(dirname "$0")/icon_pixels.py" "$work/main_online.png" 24 1044 744 1154)
+inside=$(python3 -c "
+import sys
+shown, x0, y0, x1, y1 = sys.argv[1], *map(float, sys.argv[2:6])
+ix0, iy0, ix1, iy1 = map(float, sys.argv[6:10])
+print(shown == 'True' and x0 <= ix0 and y0 <= iy0 and ix1 <= x1 + 1 and iy1 <= y1 + 1)" $share_box "$ix0" "$iy0" "$ix1" "$iy1")
+expect "online, the tab's icons ($icons pixels, $ix0,$iy0 to $ix1,$iy1) are the share badge's" "$inside" True
+expect "which is drawn" "$([ "$icons" -gt 500 ] && echo yes || echo no)" yes
 
 # --- 3: a Hard run (30 seconds at most), Results and the leaderboard
 live 240
@@ -78,6 +98,39 @@ EOF
 if [ -n "$shots" ]; then
   "$chromium" "${flags[@]}" --window-size=800,700 --screenshot="$shots/leaderboard_page.png" "$url" >/dev/null 2>&1 || true
 fi
+
+# --- 3b: three more runs, answered by the script's own keys; the 4th goes by
+# the house ad, and Escape there shows that run's Results.
+for run in 2 3 4; do
+  say "tap-kind BtnPlayAgain" "until-screen Quiz 600"
+  for _ in $(seq 30); do say "key 1" "frames 45"; done
+  say "frames 60"
+  state
+  want=Results
+  [ "$run" = 4 ] && want=Ad
+  expect "online run $run ends on $want" "$(field "$last" screen)" "$want"
+done
+ad_points=$(field "$last" points)
+entities
+seconds=$(python3 -c "
+import json, sys
+print([x for x in json.loads(sys.argv[1]) if x['kind'] == 'AdView'][0]['fields']['seconds'])" "$last")
+expect "the ad counts down from 10 ($seconds seconds left)" \
+  "$(python3 -c "import sys; print(float(sys.argv[1]) >= 5)" "$seconds")" True
+state
+expect "a rating is due" "$(field "$last" rate)" 0.0
+shot house_ad
+live 30
+xdotool key Escape
+state
+expect "Escape on the house ad leads on to Results" "$(field "$last" screen)" Results
+expect "with that run's score" "$(field "$last" points)" "$ad_points"
+live 30
+entities
+expect "and its medal" "$(python3 -c "
+import json, sys
+print(any(x['kind'] == 'Medal' for x in json.loads(sys.argv[1])))" "$last")" True
+shot results_after_ad
 
 # --- 4: the name form, from the menu
 live 120

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays over a data.ini the player's account cannot read: the game says so
 once, plays on from the start-up values, and leaves the file byte for byte as
-it was.
+it was. Then in a data folder the player's account cannot write: the first
+save that fails (the run's results) says so once, and the game plays on.
 
 As root (as CI runs), the file stays root's with mode 0600 and the game runs as
 the user nobody through `setpriv --reuid=65534 --regid=65534 --clear-groups`,
@@ -102,6 +103,47 @@ def play(g, out):
     check(not any(e["kind"] == "SaveNotice" for e in g.entities()), "the notice came once")
 
 
+def make_read_only(data):
+    """A data folder the game's user can read but not write."""
+    if os.geteuid() == 0:
+        os.chmod(data, 0o755)  # root's: nobody may not write in it
+    else:
+        os.chmod(data, 0o555)
+
+
+def play_read_only(g, out):
+    start(g)
+    g.send("frames 1")
+    check(not any(e["kind"] == "SaveNotice" for e in g.entities()), "nothing to tell at the start")
+    g.send("tap-kind BtnGuest")
+    g.send("tap-kind BtnPlay")
+    g.send("frames 2")
+    check(tap_row_play(g, "Football"), "Football is playable")
+    g.send("until-screen Difficulty 10")
+    g.send("tap-kind DiffHard")
+    g.send("tap-kind BtnStart")
+    g.send("until-screen Quiz 10")
+    g.calls()
+    s = play_run(g, 20)
+    check(s["screen"] == "Results" and s["stars"] == 1, "a whole run plays, and earns its star")
+    logs = [c["line"] for c in g.calls() if c["service"] == "log"]
+    check("Could not save data.ini; the old file is kept" in logs, "the debug log says the save failed")
+    notice = [e for e in g.entities() if e["kind"] == "SaveNotice"]
+    check(len(notice) == 1 and notice[0]["visible"] and notice[0]["fields"]["text"].startswith(
+        "Progress not saved#"), "the player is told over Results")
+    if out:
+        g.send("screenshot " + os.path.join(out, "save_failed_notice.png"))
+    g.send("tap %d %d" % tuple(notice[0]["fields"]["ok"]))
+    check(not any(e["kind"] == "SaveNotice" for e in g.entities()), "OK closes the notice")
+    g.send("tap-kind BtnPlayAgain")
+    g.send("until-screen Quiz 10")
+    s = play_run(g, 5)
+    check(s["screen"] == "Results", "the next run plays")
+    logs = [c["line"] for c in g.calls() if c["service"] == "log"]
+    check("Could not save data.ini; the old file is kept" in logs, "its save fails too")
+    check(not any(e["kind"] == "SaveNotice" for e in g.entities()), "and is only logged")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
@@ -119,7 +161,17 @@ def main():
         check(sorted(os.listdir(data)) == ["data.ini"], "no temporary file was left beside it")
     finally:
         shutil.rmtree(data, ignore_errors=True)
-    print("1 passed, 0 failed")
+    data = tempfile.mkdtemp(prefix="quorl-e2e-read-only-")
+    try:
+        make_read_only(data)
+        g = UnprivilegedGame(binary, data)
+        play_read_only(g, args.screenshots)
+        g.close()
+        check(os.listdir(data) == [], "nothing was written in the folder")
+    finally:
+        os.chmod(data, 0o755)
+        shutil.rmtree(data, ignore_errors=True)
+    print("2 passed, 0 failed")
 
 
 if __name__ == "__main__":

@@ -366,22 +366,6 @@ def share_icon(cx, cy, s):
     return out
 
 
-def chat_icon(cx, cy, s, fill=WHITE, dots=BLUE):
-    w, h = 1.5 * s, 1.05 * s
-    x, y = cx - w / 2, cy - h / 2 - 0.1 * s
-    r = 0.3 * s
-    d = ("M %s %s H %s A %s %s 0 0 1 %s %s V %s A %s %s 0 0 1 %s %s H %s L %s %s L %s %s H %s "
-         "A %s %s 0 0 1 %s %s V %s A %s %s 0 0 1 %s %s Z") % (
-        f(x + r), f(y), f(x + w - r), f(r), f(r), f(x + w), f(y + r), f(y + h - r), f(r), f(r),
-        f(x + w - r), f(y + h), f(cx - 0.05 * s), f(cx - 0.42 * s), f(y + h + 0.32 * s),
-        f(cx - 0.36 * s), f(y + h), f(x + r), f(r), f(r), f(x), f(y + h - r), f(y + r), f(r), f(r),
-        f(x + r), f(y))
-    out = [path(d, fill, stroke(fill, s * 0.04))]
-    for i in (-1, 0, 1):
-        out.append(circle(cx + i * 0.36 * s, y + h / 2, 0.11 * s, dots))
-    return out
-
-
 def round_badge(cx, cy, r, gid, lip):
     return [
         circle(cx, cy + 4, r, lip),
@@ -393,30 +377,14 @@ def round_badge(cx, cy, r, gid, lip):
 
 
 def social_tab():
+    """The card under Main's share badge. It draws no icon of its own: the
+    badge is a button (gen_share_art.share_badge), shown only to players who
+    can share, and the game writes the card's line beside it."""
     w, h = 720, 110
-    defs = [vgrad("s0", "#2BB0E0", BLUE), vgrad("s1", "#F0514E", "#D93431"),
-            vgrad("s2", "#A8D81A", "#7FB000"), vgrad("s3", "#FFC61E", "#EDA800")]
     body = soft_shadow(4, 6, 712, 96, 30, dy=3, spread=5, strength=0.04)
     body.append(rect(4, 4, 712, 96, 30, WHITE))
     body.append(rect(4, 4, 712, 96, 30, "none", stroke("#D6E2E7", 2)))
-    lips = ["#007399", "#B02623", "#5E8500", "#C58A00"]
-    cy = 50
-    for i in range(4):
-        cx = 90 + i * 180
-        body += round_badge(cx, cy, 34, "s%d" % i, lips[i])
-        if i == 0:
-            body += share_icon(cx, cy, 38)
-        elif i == 1:
-            body.append(path(heart_d(cx, cy + 1, 40), WHITE))
-        elif i == 2:
-            body += chat_icon(cx, cy + 2, 34, WHITE, "#7FB000")
-        else:
-            body.append(star(cx, cy + 1, 23, WHITE, inner=0.46))
-    # thin separators between the buttons
-    for i in range(1, 4):
-        x = i * 180
-        body.append(rect(x - 1, 30, 2, 44, 1, "#D6E2E7"))
-    return svg(w, h, body, defs)
+    return svg(w, h, body)
 
 
 # ---------------------------------------------------------------- music panel tabs
