@@ -168,20 +168,24 @@ TEST_F(RealService, TheStudioWebPathsPassEveryCheckOfTheClients) {
 // service whole, where written raw it would end the text at "Politics ".
 TEST_F(RealService, TheShareCardTellsTheWholeCategoryName) {
     Client c(host, fresh_dir("real-share"));
+    // Shares name a host others can reach; the path is what this one serves.
+    const std::string shared = "quiz.example.com";
     Settings s;
     s.studio_web_host = host;
+    s.public_studio_host = shared;
     SharedRun run{22.5, "Politics & History", "JJC"};
     auto card = [&](const std::string& link) {
         EXPECT_FALSE(refuse_link(link)) << link;
-        auto r = get(c, link.substr(("http://" + host).size()));
+        EXPECT_EQ(link.rfind("http://" + shared + "/", 0), 0u) << link;
+        auto r = get(c, link.substr(("http://" + shared).size()));
         EXPECT_TRUE(r && r->ok()) << link;
         EXPECT_NE(r ? r->content_type.find("image/png") : 0, std::string::npos);
         return r ? r->body : "";
     };
     std::string whole = card(share_image_link(s, &run));
-    std::string by_hand = card("http://" + host + "/apps/zmqt/image.php?text=" +
+    std::string by_hand = card("http://" + shared + "/apps/zmqt/image.php?text=" +
                                percent_encode("I scored 22.50pts on Politics & History quiz!"));
-    std::string cut = card("http://" + host + "/apps/zmqt/image.php?text=I%20scored%2022.50pts%20on%20Politics%20");
+    std::string cut = card("http://" + shared + "/apps/zmqt/image.php?text=I%20scored%2022.50pts%20on%20Politics%20");
     EXPECT_EQ(whole, by_hand);
     EXPECT_NE(whole, cut);
     EXPECT_FALSE(card(share_image_link(s, nullptr)).empty());
