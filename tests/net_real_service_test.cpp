@@ -4,6 +4,7 @@
 
 #include "online/player_name.h"
 #include "online/share_links.h"
+#include "platform/desktop/kept_session.h"
 #include "platform/desktop/link_gate.h"
 #include "platform/url_encode.h"
 #include "server/embedded.h"
@@ -15,13 +16,20 @@ namespace {
 class RealService : public ::testing::Test {
 protected:
     void SetUp() override {
-        service::Options o;
-        o.data_dir = fresh_dir("real-service-" + std::string(
+        options.data_dir = fresh_dir("real-service-" + std::string(
             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::string error;
-        embedded = service::Embedded::start(o, &error);
+        embedded = service::Embedded::start(options, &error);
         ASSERT_TRUE(embedded) << error;
         host = "127.0.0.1:" + std::to_string(embedded->port());
+        options.port = embedded->port();
+    }
+    // The service stops, and comes back at the same address with its players.
+    void stop() { embedded.reset(); }
+    void restart() {
+        std::string error;
+        embedded = service::Embedded::start(options, &error);
+        ASSERT_TRUE(embedded) << error;
     }
     void sign_in(Client& c, const std::string& name) {
         c.game().sign_in_as(name);
@@ -33,6 +41,7 @@ protected:
         r.url = "http://" + host + path;
         return fetch_once(c.net->fetcher(), r);
     }
+    service::Options options;
     std::unique_ptr<service::Embedded> embedded;
     std::string host;
 };
@@ -102,6 +111,51 @@ TEST_F(RealService, ARefusedNameComesBackAsAFailedSignIn) {
     EXPECT_EQ(c.reply(0)["ok"], false);
     EXPECT_NE(c.reply(0)["error"].get<std::string>().find("name"), std::string::npos) << c.reply(0).dump();
     EXPECT_FALSE(c.game().signed_in());
+}
+
+// A name the service refuses comes back with its reason and the name it
+// keeps. One it cannot be reached for waits in the kept sign-in, and goes
+// with the service's next answer: in the same run, or at the next start,
+// where the player's name is the waiting one until the service has it.
+TEST_F(RealService, ARenameIsRefusedWithItsReasonOrWaitsUntilTheServiceIsBack) {
+    std::string dir = fresh_dir("real-rename");
+    {
+        Client c(host, dir);
+        sign_in(c, "Ada Obi");
+        ASSERT_TRUE(c.game().rename("<b>Ada"));
+        ASSERT_TRUE(c.wait_replies(3));
+        EXPECT_EQ(c.reply(2), (Json{{"type", "renamed"}, {"ok", false},
+                                    {"error", "A name is 1 to 24 characters of text, without control characters or markup."},
+                                    {"name", "Ada Obi"}}));
+
+        stop();
+        ASSERT_TRUE(c.game().rename("Ngozi"));
+        ASSERT_TRUE(c.wait_replies(4));
+        EXPECT_EQ(c.reply(3)["type"], "renamed");
+        EXPECT_EQ(c.reply(3)["pending"], true);
+        EXPECT_EQ(c.reply(3)["name"], "Ngozi");
+        EXPECT_EQ(read_kept_session(dir)->rename, "Ngozi");
+        restart();
+        c.game().load_leaderboard("CgkQuorlQuizTotalPoints", 1, 100, 0);
+        ASSERT_TRUE(c.wait_replies(6));
+        EXPECT_EQ(c.reply(4)["type"], "leaderboard");
+        EXPECT_EQ(c.reply(5), (Json{{"type", "renamed"}, {"ok", true}, {"name", "Ngozi"}}));
+        EXPECT_EQ(read_kept_session(dir)->rename, "");
+
+        stop();
+        ASSERT_TRUE(c.game().rename("Tunde"));
+        ASSERT_TRUE(c.wait_replies(7));
+        EXPECT_EQ(c.reply(6)["pending"], true);
+    }
+    restart();
+    Client again(host, dir);
+    again.game().resume();
+    ASSERT_TRUE(again.wait_replies(2));
+    EXPECT_EQ(again.reply(0)["type"], "player_info");
+    EXPECT_EQ(again.reply(0)["name"], "Tunde");
+    EXPECT_EQ(again.reply(1), (Json{{"type", "renamed"}, {"ok", true}, {"name", "Tunde"}}));
+    EXPECT_EQ(again.game().player_name(), "Tunde");
+    EXPECT_EQ(read_kept_session(dir)->rename, "");
 }
 
 // Odd names, in the form the game keeps them (kept_name): the service takes

@@ -63,7 +63,7 @@ public:
     void load_leaderboard(const std::string& leaderboard, int first, int last,
                           int filter) override;
     void load_picture(const std::string& player_id) override;
-    void rename(const std::string& name) override;
+    bool rename(const std::string& name) override;
     // Social
     void init() override;
     std::string status() override;
@@ -103,6 +103,8 @@ private:
 
     Json calls_ = Json::array();
     bool signed_in_ = false;
+    // `service game renames 1`: a rename waits for the script's "renamed" reply.
+    bool renames_ = false;
     bool available_ = true;
     std::string social_status_;
     // `service facebook invite-recipients N`: the next invite's outcome, or -1.
