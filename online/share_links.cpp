@@ -22,14 +22,23 @@ std::string shared_studio_host(const Settings& s) {
 // The fixed parts come already encoded; the score and the category name are
 // encoded here, since "Politics & History" would otherwise end the text at
 // its ampersand.
-std::string share_image_link(const Settings& s, const SharedRun* run) {
-    std::string host = shared_studio_host(s);
-    if (host.empty()) return "";
+namespace {
+
+std::string card_link(const std::string& host, const SharedRun* run) {
     std::string link = "http://" + host + "/apps/zmqt/image.php?text=";
     if (!run) return link + "Vantel%20Quorl%20Quiz%20Challenge";
     return link + "I%20scored%20" + percent_encode(number_text(run->points)) + "pts%20on%20" +
            percent_encode(run->quiz) + "%20quiz!";
 }
+
+}  // namespace
+
+std::string share_image_link(const Settings& s, const SharedRun* run) {
+    std::string host = shared_studio_host(s);
+    return host.empty() ? "" : card_link(host, run);
+}
+
+std::string own_card_link(const Settings& s, const SharedRun& run) { return card_link(s.studio_web_host, &run); }
 
 // These are plain texts: the client encodes each value as it builds its dialog.
 Json feed_keys(const Settings& s, const SharedRun* run) {

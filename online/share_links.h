@@ -24,6 +24,9 @@ std::string shared_studio_host(const Settings& s);
 // The studio's picture of a score ("I scored 22.50pts on Football quiz!") or
 // of the game's title; empty when there is no shared studio host.
 std::string share_image_link(const Settings& s, const SharedRun* run);
+// The same picture of a run from the studio web host, whoever can reach it:
+// what the player saves on their own computer to attach to a post.
+std::string own_card_link(const Settings& s, const SharedRun& run);
 // The five keys of the feed dialog; with no share image, the four without
 // "picture".
 Json feed_keys(const Settings& s, const SharedRun* run);

@@ -189,6 +189,14 @@ class Http {
 public:
     virtual ~Http() = default;
     virtual int get(const std::string& url) = 0;
+    // Whether save_picture keeps files the player can find.
+    virtual bool saves_pictures() const { return false; }
+    // Fetches the PNG picture at `url` and keeps it as a file of its own,
+    // named after `name`, where the player keeps pictures, to attach to a
+    // post. Returns a request id; one reply on the http channel follows:
+    // {"id": N, "status": 0, "path": the file} or {"id": N, "status": other
+    // than 0, "error": why}. Without saves_pictures, 0 and nothing follows.
+    virtual int save_picture(const std::string& /*url*/, const std::string& /*name*/) { return 0; }
 };
 
 // Pictures loaded from a link. load() returns a handle at once and the

@@ -113,6 +113,26 @@ TEST_F(RealService, ARefusedNameComesBackAsAFailedSignIn) {
     EXPECT_FALSE(c.game().signed_in());
 }
 
+// The run's picture, kept for the player to attach, is the service's card.
+TEST_F(RealService, TheSavedPictureIsTheServicesCard) {
+    const std::string pictures = fresh_dir("real-pictures");
+    ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    Client c(host, fresh_dir("real-save"));
+    ::unsetenv("XDG_PICTURES_DIR");
+    Platform p;
+    c.net->attach(p);
+    Settings s;
+    s.studio_web_host = host;
+    SharedRun run{22.5, "Politics & History", "JJC"};
+    p.http->save_picture(own_card_link(s, run), "Quorl Quiz score");
+    ASSERT_TRUE(c.wait_replies(1));
+    ASSERT_EQ(c.reply(0)["status"], 0) << c.reply(0).dump();
+    auto saved = read_whole_file(pictures + "/Quorl Quiz score.png");
+    auto card = get(c, own_card_link(s, run).substr(("http://" + host).size()));
+    ASSERT_TRUE(saved && card && card->ok());
+    EXPECT_EQ(*saved, card->body);
+}
+
 // A name the service refuses comes back with its reason and the name it
 // keeps. One it cannot be reached for waits in the kept sign-in, and goes
 // with the service's next answer: in the same run, or at the next start,

@@ -445,6 +445,61 @@ TEST(SharingEmbeddedOnly, NothingHandedOnNamesTheOwnComputer) {
     EXPECT_FALSE(calls_of(calls, "facebook", "invite")[0]["args"].contains("icon"));
 }
 
+// With only its own service the run's picture goes nowhere: on Results the
+// overlay offers to keep it as a file to attach instead, once at a time,
+// and says where it went. With a public host, or off Results, it is not there.
+TEST(SharingEmbeddedOnly, OnResultsThePictureIsSavedToAttach) {
+    ResultsWorld w("Medium", "Politics & History", 3);
+    embedded_only(w.game);
+    w.finish(22.5);
+    tap_on(w, *w.game.first(Kind::BtnShare));
+    Entity* save = w.game.first(Kind::SaveCard);
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->x, SaveCard::kX);
+    tap_on(w, *save);
+    tap_on(w, *save);
+    Json saves = calls_of(w.services.take_calls(), "http", "save_picture");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0]["url"],
+              "http://127.0.0.1:41234/apps/zmqt/image.php?text=I%20scored%2022.50pts%20on%20Politics%20%26%20History%20quiz!");
+    EXPECT_EQ(saves[0]["name"], "Quorl Quiz score");
+    EXPECT_TRUE(w.game.exists(Kind::Shade));  // the overlay stays, to share the text next
+
+    // Another program's answer is not this one's.
+    w.game.platform.replies->push_back({Channel::Http, {{"id", 999}, {"status", 0}, {"path", "/x.png"}}});
+    w.frame();
+    EXPECT_TRUE(calls_of(w.services.take_calls(), "dialog", "message").empty());
+    w.game.platform.replies->push_back(
+        {Channel::Http, {{"id", saves[0]["id"]}, {"status", 0}, {"path", "/home/ada/Pictures/Quorl Quiz score.png"}}});
+    w.frame();
+    Json told = calls_of(w.services.take_calls(), "dialog", "message");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0]["text"],
+              "The picture of your score is saved as /home/ada/Pictures/Quorl Quiz score.png to attach to your post.");
+    tap_on(w, *save);
+    Json again = calls_of(w.services.take_calls(), "http", "save_picture");
+    ASSERT_EQ(again.size(), 1u);
+    w.game.platform.replies->push_back({Channel::Http, {{"id", again[0]["id"]}, {"status", -1}, {"error", "no"}}});
+    w.frame();
+    told = calls_of(w.services.take_calls(), "dialog", "message");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0]["text"], "The picture of your score could not be saved.");
+    tap_on(w, *w.game.first(Kind::Shade), 384, 1200);
+    EXPECT_FALSE(w.game.exists(Kind::SaveCard));
+
+    ResultsWorld shared("Medium", "Football", 0);
+    shared.game.settings.public_studio_host = "quiz.example.com";
+    shared.game.settings.studio_web_host = "127.0.0.1:41234";
+    shared.finish(100);
+    tap_on(shared, *shared.game.first(Kind::BtnShare));
+    EXPECT_FALSE(shared.game.exists(Kind::SaveCard));
+    MainWorld main;
+    embedded_only(main.game);
+    tap_on(main, *main.game.first(Kind::BtnShare));
+    EXPECT_TRUE(main.game.exists(Kind::Shade));
+    EXPECT_FALSE(main.game.exists(Kind::SaveCard));
+}
+
 // A studio host on the player's network is no better than the own computer;
 // a public host built in is named by every share, whatever service the game
 // plays against.

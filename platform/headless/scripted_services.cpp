@@ -282,6 +282,13 @@ int ScriptedServices::get(const std::string& url) {
     return id;
 }
 
+// The script answers on the http channel, as it answers a get.
+int ScriptedServices::save_picture(const std::string& url, const std::string& name) {
+    int id = next_request_id();
+    record({{"service", "http"}, {"op", "save_picture"}, {"id", id}, {"url", url}, {"name", name}});
+    return id;
+}
+
 ImageId ScriptedServices::load(const std::string& url) {
     ImageId handle = next_picture_++;
     record({{"service", "pictures"}, {"op", "load"}, {"handle", handle}, {"url", url}});

@@ -86,6 +86,8 @@ public:
     bool has_keyboard() const override { return dialog_keyboard_; }
     // Http
     int get(const std::string& url) override;
+    bool saves_pictures() const override { return true; }
+    int save_picture(const std::string& url, const std::string& name) override;
     // Pictures: none arrives until the script says they all have.
     ImageId load(const std::string& url) override;
     std::optional<std::pair<int, int>> loaded_size(ImageId handle) override;
