@@ -148,12 +148,13 @@ void BtnContinue::dump_fields(Json& out) const {
 
 namespace {
 
-// The name as the game keeps it; saved when it changed.
-void keep_name(Game& g, const std::string& name) {
+// The name as the game keeps it; saved when it changed, and always when the
+// form is accepted.
+void keep_name(Game& g, const std::string& name, bool accepted = false) {
     std::string kept = kept_name(name);
-    if (kept.empty() || kept == g.state.name) return;
-    g.state.name = kept;
-    fun_save(g);
+    bool changed = !kept.empty() && kept != g.state.name;
+    if (changed) g.state.name = kept;
+    if (changed || accepted) fun_save(g);
 }
 
 }  // namespace
@@ -165,14 +166,14 @@ void take_renamed(Game& g, const Reply& r) {
     if (waited) form->renaming.clear();
     std::string name = text_field(r.body, "name");
     if (flag_field(r.body, "ok")) {
-        keep_name(g, name);
+        keep_name(g, name, waited);
         if (waited) g.switch_to(Screen::Main);
         return;
     }
     // Not reached: the typed name is kept here, and goes when the service is back.
     if (flag_field(r.body, "pending")) {
         if (!waited) return;
-        keep_name(g, name);
+        keep_name(g, name, true);
         g.platform.dialogs->message(kRenameLaterMessage);
         g.switch_to(Screen::Main);
         return;
