@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "online/player_name.h"
+#include "online/reply_fields.h"
 #include "runtime/game.h"
 #include "runtime/game_art.h"
 #include "runtime/save_file.h"
@@ -41,10 +42,11 @@ void draw_form_control(Canvas& c, const Entity& e, const std::string& label, con
 
 TxtName::TxtName() : Entity(kKind, art_ids().form_field) {}
 
+// The Profile form starts from the name the player has.
 void TxtName::on_create() {
     hold_frame(0);
     text = "Name";
-    input = "";
+    input = game().screen() == Screen::Profile ? gs().name : "";
     request = 0;
 }
 
@@ -111,19 +113,75 @@ SelAge::SelAge()
 
 BtnContinue::BtnContinue() : PlainButton(kKind, art_ids().button_large, "Continue", LabelStyle::Large) {}
 
-// A name of one character is refused; mode and online stay as they are. The
-// game service learns the new name too.
+// A name of one character is refused; mode and online stay as they are.
+// Online, the game service learns the new name too, and when it answers
+// renames the name is kept only once it has.
 void BtnContinue::act() {
     Game& g = game();
+    if (!renaming.empty()) return;
     TxtName* field = g.first<TxtName>();
     if (!field || name_chars(field->input) <= 1) {
         g.platform.dialogs->message(kRealNameMessage);
         return;
     }
+    if (gs().online == 1 && g.platform.game->rename(field->input)) {
+        renaming = field->input;
+        return;
+    }
     gs().name = field->input;
     fun_save(g);
-    if (gs().online == 1) g.platform.game->rename(gs().name);
     g.switch_to(Screen::Main);
+}
+
+// While the service has the name, the button says so.
+void BtnContinue::draw_world(Canvas& c) {
+    if (renaming.empty()) return PlainButton::draw_world(c);
+    draw_self(c);
+    draw_label(c, *this, "Sending" + std::string(std::size_t(game().frame_number() / 20 % 4), '.'),
+               LabelStyle::Large);
+}
+
+void BtnContinue::dump_fields(Json& out) const {
+    PlainButton::dump_fields(out);
+    out["renaming"] = renaming;
+}
+
+namespace {
+
+// The name as the game keeps it; saved when it changed, and always when the
+// form is accepted.
+void keep_name(Game& g, const std::string& name, bool accepted = false) {
+    std::string kept = kept_name(name);
+    bool changed = !kept.empty() && kept != g.state.name;
+    if (changed) g.state.name = kept;
+    if (changed || accepted) fun_save(g);
+}
+
+}  // namespace
+
+void take_renamed(Game& g, const Reply& r) {
+    if (r.channel != Channel::Social || text_field(r.body, "type") != "renamed") return;
+    BtnContinue* form = g.first<BtnContinue>();
+    bool waited = form && !form->renaming.empty();
+    if (waited) form->renaming.clear();
+    std::string name = text_field(r.body, "name");
+    if (flag_field(r.body, "ok")) {
+        keep_name(g, name, waited);
+        if (waited) g.switch_to(Screen::Main);
+        return;
+    }
+    // Not reached: the typed name is kept here, and goes when the service is back.
+    if (flag_field(r.body, "pending")) {
+        if (!waited) return;
+        keep_name(g, name, true);
+        g.platform.dialogs->message(kRenameLaterMessage);
+        g.switch_to(Screen::Main);
+        return;
+    }
+    keep_name(g, name);
+    std::string why = text_field(r.body, "error");
+    g.platform.dialogs->message(why.empty() ? "The game service did not take that name." : why);
+    if (TxtName* field = g.first<TxtName>(); field && waited) field->input = g.state.name;
 }
 
 void BtnProfile::act() { game().switch_to(Screen::Profile); }

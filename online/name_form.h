@@ -63,14 +63,28 @@ public:
     SelAge();
 };
 
+// Keeps the name and goes on to Main. During online play, when the game
+// service answers renames, it first waits for the service: a name it
+// refuses is not kept, and its reason is shown.
 class BtnContinue final : public PlainButton {
 public:
     static constexpr Kind kKind = Kind::BtnContinue;
     BtnContinue();
+    void draw_world(Canvas& c) override;
+    void dump_fields(Json& out) const override;
+
+    // The name sent to the service, while its answer is awaited; empty otherwise.
+    std::string renaming;
 
 protected:
     void act() override;
 };
+
+// The game service's answer to a rename ("renamed", on the social channel),
+// whenever it comes: to the form waiting on Profile, or later, to a rename
+// that went while the service could not be reached. The name the service
+// keeps is the game's; a refusal says why.
+void take_renamed(Game& g, const Reply& r);
 
 // The menu's entry for the form.
 class BtnProfile final : public MenuEntry {
@@ -84,6 +98,8 @@ protected:
 
 inline constexpr const char* kNamePrompt = "Please Enter Your Name";
 inline constexpr const char* kRealNameMessage = "Please Enter Your Real Name";
+inline constexpr const char* kRenameLaterMessage =
+    "The game service could not be reached. Your new name is kept here and will be sent when it is back.";
 
 void register_name_form_kinds();
 

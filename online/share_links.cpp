@@ -1,6 +1,7 @@
 #include "online/share_links.h"
 
 #include "platform/number_text.h"
+#include "platform/public_host.h"
 #include "platform/url_encode.h"
 
 namespace quorl {
@@ -13,26 +14,45 @@ constexpr const char* kTitle = "Vantel Quorl Quiz Challenge";
 
 }  // namespace
 
+std::string shared_studio_host(const Settings& s) {
+    if (public_host(s.public_studio_host)) return s.public_studio_host;
+    return public_host(s.studio_web_host) ? s.studio_web_host : "";
+}
+
 // The fixed parts come already encoded; the score and the category name are
 // encoded here, since "Politics & History" would otherwise end the text at
 // its ampersand.
-std::string share_image_link(const Settings& s, const SharedRun* run) {
-    std::string link = "http://" + s.studio_web_host + "/apps/zmqt/image.php?text=";
+namespace {
+
+std::string card_link(const std::string& host, const SharedRun* run) {
+    std::string link = "http://" + host + "/apps/zmqt/image.php?text=";
     if (!run) return link + "Vantel%20Quorl%20Quiz%20Challenge";
     return link + "I%20scored%20" + percent_encode(number_text(run->points)) + "pts%20on%20" +
            percent_encode(run->quiz) + "%20quiz!";
 }
+
+}  // namespace
+
+std::string share_image_link(const Settings& s, const SharedRun* run) {
+    std::string host = shared_studio_host(s);
+    return host.empty() ? "" : card_link(host, run);
+}
+
+std::string own_card_link(const Settings& s, const SharedRun& run) { return card_link(s.studio_web_host, &run); }
 
 // These are plain texts: the client encodes each value as it builds its dialog.
 Json feed_keys(const Settings& s, const SharedRun* run) {
     std::string description = run ? "Play Vantel Quorl Quiz Challenge! I am ranked as a " + run->ranktext +
                                         ". #whatsyourquorl"
                                   : "Play Vantel Quorl Quiz Challenge! #whatsyourquorl";
-    return {{"picture", share_image_link(s, run)},
-            {"link", s.sponsor_social_page},
-            {"name", kTitle},
-            {"caption", "Vantel Quorl"},
-            {"description", description}};
+    // The keys keep the order the dialog shows them in.
+    Json keys = Json::object();
+    if (std::string picture = share_image_link(s, run); !picture.empty()) keys["picture"] = picture;
+    keys["link"] = s.sponsor_social_page;
+    keys["name"] = kTitle;
+    keys["caption"] = "Vantel Quorl";
+    keys["description"] = description;
+    return keys;
 }
 
 std::string tweet_link(const Settings& s, const SharedRun* run) {
@@ -46,17 +66,18 @@ std::string tweet_link(const Settings& s, const SharedRun* run) {
 // The share image's link, itself a query value here, is encoded once more:
 // its own encoded parts are written doubly, and so are the inserted values.
 std::string share_page_link(const Settings& s, const SharedRun* run) {
-    if (!run) return kSharePage + s.sponsor_site;
-    return kSharePage + ("http%3A%2F%2F" + s.studio_web_host + "%2Fapps%2Fzmqt%2Fimage.php%3Ftext%3DI%2520scored%2520" +
+    std::string host = shared_studio_host(s);
+    if (!run || host.empty()) return kSharePage + s.sponsor_site;
+    return kSharePage + ("http%3A%2F%2F" + host + "%2Fapps%2Fzmqt%2Fimage.php%3Ftext%3DI%2520scored%2520" +
                          percent_encode(percent_encode(number_text(run->points))) + "pts%2520on%2520" +
                          percent_encode(percent_encode(run->quiz)) + "%2520quiz%21");
 }
 
 Json invite_args(const Settings& s) {
-    return {{"title", "Vantel Quorl Quiz"},
-            {"message", "Play Vantel Quorl Quiz Challenge with me!"},
-            {"icon", "http://" + s.studio_web_host + "/apps/zmqt/icon.png"},
-            {"data", ""}};
+    Json args = {{"title", "Vantel Quorl Quiz"}, {"message", "Play Vantel Quorl Quiz Challenge with me!"}};
+    if (std::string host = shared_studio_host(s); !host.empty()) args["icon"] = "http://" + host + "/apps/zmqt/icon.png";
+    args["data"] = "";
+    return args;
 }
 
 }  // namespace quorl

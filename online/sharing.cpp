@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "online/reply_fields.h"
 #include "online/share_links.h"
 #include "online/usage.h"
 #include "platform/number_text.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int kShadeDepth = -900, kCardDepth = -901, kButtonDepth = -902;
 
 constexpr Kind kOverlay[] = {Kind::ShadeSocial, Kind::Facebook, Kind::Twitter, Kind::Instagram,
-                             Kind::Shade};
+                             Kind::SaveCard, Kind::Shade};
 
 // The finished run, while Results shows it; on any other screen, none.
 std::optional<SharedRun> shared_run(Game& g) {
@@ -37,6 +38,7 @@ void open_share_overlay(Game& g) {
     g.create(Kind::Facebook, 235, 590);
     g.create(Kind::Twitter, 355, 590);
     g.create(Kind::Instagram, 475, 590);
+    if (SaveCard::wanted(g)) g.create(Kind::SaveCard, SaveCard::kX, SaveCard::kY);
 }
 
 void close_share_overlay(Game& g) {
@@ -163,6 +165,51 @@ void Instagram::share() {
     close_on_results();
 }
 
+SaveCard::SaveCard() : PlainButton(kKind, art_ids().button_small, "Save picture", LabelStyle::Small) {
+    depth = kButtonDepth;
+}
+
+bool SaveCard::wanted(Game& g) {
+    return g.screen() == Screen::Results && shared_studio_host(g.settings).empty() && g.platform.http &&
+           g.platform.http->saves_pictures();
+}
+
+void SaveCard::on_create() {
+    PlainButton::on_create();
+    request = 0;
+}
+
+// One save at a time; the overlay stays, so that the player can share the
+// text next and attach the picture to it.
+void SaveCard::act() {
+    Game& g = game();
+    std::optional<SharedRun> run = shared_run(g);
+    if (request != 0 || !run) return;
+    request = g.platform.http->save_picture(own_card_link(g.settings, *run), "Quorl Quiz score");
+}
+
+void SaveCard::on_reply(const Reply& r) {
+    if (r.channel != Channel::Http || request == 0) return;
+    std::optional<double> id = number_field(r.body, "id");
+    if (!id || *id != request) return;
+    request = 0;
+    std::optional<double> status = number_field(r.body, "status");
+    std::string path = text_field(r.body, "path");
+    Game& g = game();
+    if (status && *status == 0 && !path.empty()) {
+        g.platform.log->line("Share picture saved: " + path);
+        g.platform.dialogs->message("The picture of your score is saved as " + path + " to attach to your post.");
+    } else {
+        g.platform.log->line("Share picture not saved: " + text_field(r.body, "error"));
+        g.platform.dialogs->message("The picture of your score could not be saved.");
+    }
+}
+
+void SaveCard::dump_fields(Json& out) const {
+    PlainButton::dump_fields(out);
+    out["request"] = request;
+}
+
 void register_sharing_kinds() {
     Game::register_kind<BtnShare>();
     Game::register_kind<Shade>();
@@ -170,6 +217,7 @@ void register_sharing_kinds() {
     Game::register_kind<Facebook>();
     Game::register_kind<Twitter>();
     Game::register_kind<Instagram>();
+    Game::register_kind<SaveCard>();
 }
 
 }  // namespace quorl

@@ -108,6 +108,28 @@ protected:
     void share() override;
 };
 
+// With no studio host others can reach (only the game's own service), a
+// share carries no picture; on Results this button, under the card, keeps
+// the picture of the run as a PNG file on the player's computer instead, to
+// attach to a post, and says where it went.
+class SaveCard final : public PlainButton {
+public:
+    static constexpr Kind kKind = Kind::SaveCard;
+    SaveCard();
+    void on_create() override;
+    void on_reply(const Reply& r) override;
+    void dump_fields(Json& out) const override;
+
+    // Whether the overlay of this screen has it.
+    static bool wanted(Game& g);
+    static constexpr double kX = 254, kY = 750;
+    // The save's request id, until its reply; 0 for none.
+    int request = 0;
+
+protected:
+    void act() override;
+};
+
 // Opens the overlay unless one is open already.
 void open_share_overlay(Game& g);
 void close_share_overlay(Game& g);

@@ -103,9 +103,19 @@ public:
     virtual void load_leaderboard(const std::string& leaderboard, int first, int last,
                                   int filter) = 0;
     virtual void load_picture(const std::string& player_id) = 0;
-    // The signed-in player's name as the service shows it. A client without
-    // names of its own ignores it.
-    virtual void rename(const std::string& /*name*/) {}
+    // The signed-in player's name as the service shows it. True when a
+    // "renamed" reply (social channel) will answer it:
+    //   {"ok": true, "name": N}                 the service took it, as N;
+    //   {"ok": false, "error": E, "name": N}    it refused it for the reason
+    //                                           E and keeps N (may be empty);
+    //   {"ok": false, "pending": true, "name": the new name, "error": E}
+    //                                           it could not be reached: the
+    //                                           client sends the name again
+    //                                           once the service is back, and
+    //                                           answers that with a "renamed"
+    //                                           reply of the first two forms.
+    // A client without names of its own returns false and nothing follows.
+    virtual bool rename(const std::string& /*name*/) { return false; }
 };
 
 // The social network's client. The login, the post dialog and the invite
@@ -179,6 +189,14 @@ class Http {
 public:
     virtual ~Http() = default;
     virtual int get(const std::string& url) = 0;
+    // Whether save_picture keeps files the player can find.
+    virtual bool saves_pictures() const { return false; }
+    // Fetches the PNG picture at `url` and keeps it as a file of its own,
+    // named after `name`, where the player keeps pictures, to attach to a
+    // post. Returns a request id; one reply on the http channel follows:
+    // {"id": N, "status": 0, "path": the file} or {"id": N, "status": other
+    // than 0, "error": why}. Without saves_pictures, 0 and nothing follows.
+    virtual int save_picture(const std::string& /*url*/, const std::string& /*name*/) { return 0; }
 };
 
 // Pictures loaded from a link. load() returns a handle at once and the

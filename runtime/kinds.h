@@ -19,7 +19,7 @@ namespace quorl {
     X(DiffEasy) X(DiffMedium) X(DiffHard) X(BtnStart) X(FunDifficulty)                        \
     X(LogoSm) X(BtnSign) X(BtnGuest) X(BtnContinue) X(TxtName) X(SelGender) X(SelAge)         \
     X(BtnProfile)                                                                             \
-    X(BtnShare) X(Facebook) X(Twitter) X(Instagram) X(Shade) X(ShadeSocial)                   \
+    X(BtnShare) X(Facebook) X(Twitter) X(Instagram) X(Shade) X(ShadeSocial) X(SaveCard)       \
     X(Later) X(BtnRate) X(RateApp)                                                            \
     X(AdView) X(CloseAd)                                                                      \
     X(PlayerFun) X(PlayerPlay) X(PlayerPrev)                                                  \

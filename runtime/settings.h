@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/public_host.h"
+
 namespace quorl {
 
 // Frames per second of the loop.
@@ -15,6 +17,12 @@ struct Settings {
     std::string banner_unit_id = "quorl-quiz-banner-1";
     // Host of the studio's web service; --studio-host replaces it.
     std::string studio_web_host = "apps.quorlstudio.com.ng";
+    // The studio's service in public, built in (QUORL_PUBLIC_STUDIO_HOST):
+    // what another person receives (the share card, the invitation's icon)
+    // names it. When it is empty those links name the studio web host,
+    // unless that is the player's own computer or network (the game's own
+    // service), and a share then carries its text without the picture.
+    std::string public_studio_host = built_in_public_studio_host();
     std::string sponsor_social_page = "https://www.facebook.com/vantelquorl";
     std::string sponsor_twitter = "VantelQuorl";
     std::string short_store_link = "https://qrl.ng/quiz";

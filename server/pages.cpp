@@ -110,10 +110,10 @@ std::string render_event_counts(const std::vector<DayCount>& days) {
     return page("Usage events", "Counts by day and label, last 30 days", body);
 }
 
-std::string render_about(const std::string& title, const std::string& text) {
+std::string render_about(const std::string& title, const std::string& text, bool play_link) {
+    std::string play = play_link ? "<br><a class=\"play\" href=\"/play/\">Play Quorl Quiz</a>" : "";
     return page(title, "A Quorl Quiz category",
-                "<div class=\"card\"><div class=\"body\">" + html_escape(text) +
-                    "<br><a class=\"play\" href=\"/play/\">Play Quorl Quiz</a></div></div>");
+                "<div class=\"card\"><div class=\"body\">" + html_escape(text) + play + "</div></div>");
 }
 
 std::string render_not_found() {

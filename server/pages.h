@@ -15,8 +15,9 @@ std::string score_text(double score);
 std::string render_leaderboard(const std::string& board, const Page& page);
 std::string render_event_counts(const std::vector<DayCount>& days);
 // A page of our own about one of the game's categories: where the house ads
-// and banners lead.
-std::string render_about(const std::string& title, const std::string& text);
+// and banners lead. It offers "Play Quorl Quiz" only when the web build is
+// served at /play/, since a page never links to what is not there.
+std::string render_about(const std::string& title, const std::string& text, bool play_link);
 std::string render_not_found();
 
 }  // namespace quorl::service

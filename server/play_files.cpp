@@ -75,6 +75,13 @@ void serve(const fs::path& root, const Request& req, Response& res) {
 
 }  // namespace
 
+bool play_page_served(const std::string& play_dir) {
+    if (play_dir.empty()) return false;
+    std::error_code ec;
+    fs::path root = fs::canonical(play_dir, ec);
+    return !ec && resolve(root, "").has_value();
+}
+
 void install_play_files(httplib::Server& server, const std::string& play_dir) {
     if (play_dir.empty()) return;
     std::error_code ec;

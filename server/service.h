@@ -48,6 +48,9 @@ private:
 void install_api_routes(httplib::Server& server, Service& service);
 void install_web_paths(httplib::Server& server, Service& service);
 void install_play_files(httplib::Server& server, const std::string& play_dir);
+// Whether /play/ answers with the web build's page: a play folder is given
+// and its index.html is there now.
+bool play_page_served(const std::string& play_dir);
 void install_common_handlers(httplib::Server& server, const Options& o);
 
 // Where the service's own data (ads, art) was put: share/quorl-service of

@@ -56,7 +56,8 @@ void about(Service& s, const Request& req, Response& res) {
         res.set_content(render_not_found(), "text/html; charset=utf-8");
         return;
     }
-    res.set_content(render_about(page->title, page->text), "text/html; charset=utf-8");
+    res.set_content(render_about(page->title, page->text, play_page_served(s.options().play_dir)),
+                    "text/html; charset=utf-8");
 }
 
 // Roboto for the pages, from Debian's fonts-roboto where it is installed.

@@ -14,6 +14,7 @@
 
 #include "platform/desktop/own_service.h"
 #include "platform/file_storage.h"
+#include "platform/public_host.h"
 #include "quiz/content_check.h"
 #include "shell/desktop_shell.h"
 #include "shell/driver.h"
@@ -108,11 +109,11 @@ int check_content_command() {
 }
 
 // With no --studio-host the desktop game runs the studio service itself, on a
-// free loopback port with its SQLite file in the data folder. Without it the
-// game still plays; only its online extras stay silent.
-std::unique_ptr<OwnService> bind_own_service(Settings& settings) {
+// loopback port kept per data folder, with its SQLite file there too. Without
+// it the game still plays; only its online extras stay silent.
+std::unique_ptr<OwnService> bind_own_service(Settings& settings, const std::string& data_dir) {
     std::string error;
-    auto own = OwnService::bind(&error);
+    auto own = OwnService::bind(data_dir, &error);
     if (!own) {
         std::fprintf(stderr, "quorl-quiz: the studio service did not start: %s\n", error.c_str());
         return nullptr;
@@ -135,6 +136,9 @@ int main(int argc, char** argv) {
     }
     Settings settings;
     if (!o.studio_host.empty()) settings.studio_web_host = o.studio_host;
+    if (!settings.public_studio_host.empty() && !public_host(settings.public_studio_host))
+        std::fprintf(stderr, "quorl-quiz: the built-in public studio host %s is not one others can reach; "
+                     "shares name no studio host\n", settings.public_studio_host.c_str());
     // A stand-in of the social network serves both its dialogs and its tokens.
     if (!o.social_origin.empty()) settings.social_dialog_origin = settings.social_graph_origin = o.social_origin;
 
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
         }
     } else {
         std::unique_ptr<OwnService> own_service;
-        if (o.studio_host.empty()) own_service = bind_own_service(settings);
+        if (o.studio_host.empty()) own_service = bind_own_service(settings, o.data_dir);
         DesktopOptions desktop{o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h, {}, {}};
         // Its libraries and its store load while the player looks at the first frame.
         if (own_service) {

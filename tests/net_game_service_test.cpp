@@ -3,6 +3,10 @@
 // what a hostile or absent service can and cannot do.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include "tests/net/client_world.h"
@@ -252,6 +256,34 @@ TEST(DesktopAnalytics, AnUnreachableServiceDropsEventsRatherThanQueueingThem) {
     c.net->analytics().event("Quiz App", "Shared", 1);
     EXPECT_EQ(c.net->fetcher().outstanding(), 0u);
     EXPECT_EQ(c.net->analytics().sent(), 0);
+}
+
+// A picture saved for the player lands in their pictures folder as a PNG
+// of its own, never over another file; what is not a PNG is not written.
+TEST(DesktopHttpSave, APictureIsKeptBesideTheOthersAndOnlyAPng) {
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "rest-of-the-picture";
+    HostileServer server;
+    server.on("/card.png", HostileServer::answer(200, "image/png", png));
+    server.on("/page", HostileServer::answer(200, "text/html", "<html>not a picture</html>"));
+    const std::string pictures = fresh_dir("http-save-pictures");
+    ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    Client c(server.host_port(), fresh_dir("http-save"));
+    ::unsetenv("XDG_PICTURES_DIR");
+    Platform p;
+    c.net->attach(p);
+    ASSERT_TRUE(p.http->saves_pictures());
+    std::ofstream(pictures + "/Quorl Quiz score.png") << "the player's own";
+    int first = p.http->save_picture(server.url("/card.png"), "Quorl Quiz score");
+    ASSERT_TRUE(c.wait_replies(1));
+    int wrong = p.http->save_picture(server.url("/page"), "../Quorl/Quiz score");
+    ASSERT_TRUE(c.wait_replies(2));
+    EXPECT_EQ(c.reply(0), (Json{{"id", first}, {"status", 0}, {"path", pictures + "/Quorl Quiz score 2.png"}}));
+    EXPECT_EQ(read_whole_file(pictures + "/Quorl Quiz score 2.png"), png);
+    EXPECT_EQ(read_whole_file(pictures + "/Quorl Quiz score.png"), "the player's own");
+    EXPECT_EQ(c.reply(1)["id"], wrong);
+    EXPECT_EQ(c.reply(1)["status"], -1);
+    EXPECT_FALSE(std::filesystem::exists(pictures + "/QuorlQuiz score.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures), {}), 2);
 }
 
 }  // namespace

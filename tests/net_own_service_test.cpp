@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -61,7 +62,7 @@ protected:
 // As the game asks, through its fetcher.
 TEST_F(OwnService, ARequestMadeBeforeItStartsIsAnsweredOnceItDoes) {
     std::string why;
-    auto own = quorl::OwnService::bind(&why);
+    auto own = quorl::OwnService::bind(options.data_dir, &why);
     ASSERT_TRUE(own) << why;
     ASSERT_GT(own->port(), 0);
     std::string base;
@@ -89,7 +90,7 @@ TEST_F(OwnService, ARequestMadeBeforeItStartsIsAnsweredOnceItDoes) {
 
 TEST_F(OwnService, WithoutItsModuleWaitingRequestsAreRefused) {
     std::string why;
-    auto own = quorl::OwnService::bind(&why);
+    auto own = quorl::OwnService::bind(options.data_dir, &why);
     ASSERT_TRUE(own) << why;
     auto asked = ask(own->port(), "/api/v1/me");
     std::string base;
@@ -117,7 +118,7 @@ TEST_F(OwnService, WithoutItsModuleWaitingRequestsAreRefused) {
 // ends with the fetcher, at once, unanswered.
 TEST_F(OwnService, AWaitingRequestEndsWithTheFetcher) {
     std::string why;
-    auto own = quorl::OwnService::bind(&why);
+    auto own = quorl::OwnService::bind(options.data_dir, &why);
     ASSERT_TRUE(own) << why;
     std::string base;
     auto fetcher = own_fetcher(*own, base);
@@ -128,6 +129,47 @@ TEST_F(OwnService, AWaitingRequestEndsWithTheFetcher) {
     fetcher.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
     EXPECT_FALSE(answered.has_value());
+}
+
+
+std::string port_file(const std::string& dir) {
+    std::ifstream in(dir + "/" + quorl::OwnService::kPortFile);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+// One port per data folder from start to start; a port taken by another
+// program gives way to a free one, which is then kept; a file that names no
+// port is written afresh.
+TEST_F(OwnService, ItKeepsItsPortPerDataFolderWhileItIsFree) {
+    std::string why;
+    auto first = quorl::OwnService::bind(options.data_dir, &why);
+    ASSERT_TRUE(first) << why;
+    const int kept = first->port();
+    EXPECT_EQ(port_file(options.data_dir), std::to_string(kept));
+    first.reset();
+    auto again = quorl::OwnService::bind(options.data_dir, &why);
+    ASSERT_TRUE(again) << why;
+    EXPECT_EQ(again->port(), kept);
+
+    // Still held: the next start takes another port and keeps that one.
+    auto other = quorl::OwnService::bind(options.data_dir, &why);
+    ASSERT_TRUE(other) << why;
+    EXPECT_NE(other->port(), kept);
+    EXPECT_EQ(port_file(options.data_dir), std::to_string(other->port()));
+
+    for (const char* junk : {"", "http", "80", "70000", "4123x", "-5"}) {
+        std::ofstream(options.data_dir + "/" + quorl::OwnService::kPortFile) << junk;
+        auto fresh = quorl::OwnService::bind(options.data_dir, &why);
+        ASSERT_TRUE(fresh) << why;
+        EXPECT_GE(fresh->port(), 1024) << junk;
+        EXPECT_EQ(port_file(options.data_dir), std::to_string(fresh->port())) << junk;
+    }
+    // With no data folder, a free port and nothing written.
+    auto loose = quorl::OwnService::bind("", &why);
+    ASSERT_TRUE(loose) << why;
+    EXPECT_GT(loose->port(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "online/player_name.h"
 #include "online/share_links.h"
+#include "platform/desktop/kept_session.h"
 #include "platform/desktop/link_gate.h"
 #include "platform/url_encode.h"
 #include "server/embedded.h"
@@ -15,13 +16,20 @@ namespace {
 class RealService : public ::testing::Test {
 protected:
     void SetUp() override {
-        service::Options o;
-        o.data_dir = fresh_dir("real-service-" + std::string(
+        options.data_dir = fresh_dir("real-service-" + std::string(
             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::string error;
-        embedded = service::Embedded::start(o, &error);
+        embedded = service::Embedded::start(options, &error);
         ASSERT_TRUE(embedded) << error;
         host = "127.0.0.1:" + std::to_string(embedded->port());
+        options.port = embedded->port();
+    }
+    // The service stops, and comes back at the same address with its players.
+    void stop() { embedded.reset(); }
+    void restart() {
+        std::string error;
+        embedded = service::Embedded::start(options, &error);
+        ASSERT_TRUE(embedded) << error;
     }
     void sign_in(Client& c, const std::string& name) {
         c.game().sign_in_as(name);
@@ -33,6 +41,7 @@ protected:
         r.url = "http://" + host + path;
         return fetch_once(c.net->fetcher(), r);
     }
+    service::Options options;
     std::unique_ptr<service::Embedded> embedded;
     std::string host;
 };
@@ -104,6 +113,71 @@ TEST_F(RealService, ARefusedNameComesBackAsAFailedSignIn) {
     EXPECT_FALSE(c.game().signed_in());
 }
 
+// The run's picture, kept for the player to attach, is the service's card.
+TEST_F(RealService, TheSavedPictureIsTheServicesCard) {
+    const std::string pictures = fresh_dir("real-pictures");
+    ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    Client c(host, fresh_dir("real-save"));
+    ::unsetenv("XDG_PICTURES_DIR");
+    Platform p;
+    c.net->attach(p);
+    Settings s;
+    s.studio_web_host = host;
+    SharedRun run{22.5, "Politics & History", "JJC"};
+    p.http->save_picture(own_card_link(s, run), "Quorl Quiz score");
+    ASSERT_TRUE(c.wait_replies(1));
+    ASSERT_EQ(c.reply(0)["status"], 0) << c.reply(0).dump();
+    auto saved = read_whole_file(pictures + "/Quorl Quiz score.png");
+    auto card = get(c, own_card_link(s, run).substr(("http://" + host).size()));
+    ASSERT_TRUE(saved && card && card->ok());
+    EXPECT_EQ(*saved, card->body);
+}
+
+// A name the service refuses comes back with its reason and the name it
+// keeps. One it cannot be reached for waits in the kept sign-in, and goes
+// with the service's next answer: in the same run, or at the next start,
+// where the player's name is the waiting one until the service has it.
+TEST_F(RealService, ARenameIsRefusedWithItsReasonOrWaitsUntilTheServiceIsBack) {
+    std::string dir = fresh_dir("real-rename");
+    {
+        Client c(host, dir);
+        sign_in(c, "Ada Obi");
+        ASSERT_TRUE(c.game().rename("<b>Ada"));
+        ASSERT_TRUE(c.wait_replies(3));
+        EXPECT_EQ(c.reply(2), (Json{{"type", "renamed"}, {"ok", false},
+                                    {"error", "A name is 1 to 24 characters of text, without control characters or markup."},
+                                    {"name", "Ada Obi"}}));
+
+        stop();
+        ASSERT_TRUE(c.game().rename("Ngozi"));
+        ASSERT_TRUE(c.wait_replies(4));
+        EXPECT_EQ(c.reply(3)["type"], "renamed");
+        EXPECT_EQ(c.reply(3)["pending"], true);
+        EXPECT_EQ(c.reply(3)["name"], "Ngozi");
+        EXPECT_EQ(read_kept_session(dir)->rename, "Ngozi");
+        restart();
+        c.game().load_leaderboard("CgkQuorlQuizTotalPoints", 1, 100, 0);
+        ASSERT_TRUE(c.wait_replies(6));
+        EXPECT_EQ(c.reply(4)["type"], "leaderboard");
+        EXPECT_EQ(c.reply(5), (Json{{"type", "renamed"}, {"ok", true}, {"name", "Ngozi"}}));
+        EXPECT_EQ(read_kept_session(dir)->rename, "");
+
+        stop();
+        ASSERT_TRUE(c.game().rename("Tunde"));
+        ASSERT_TRUE(c.wait_replies(7));
+        EXPECT_EQ(c.reply(6)["pending"], true);
+    }
+    restart();
+    Client again(host, dir);
+    again.game().resume();
+    ASSERT_TRUE(again.wait_replies(2));
+    EXPECT_EQ(again.reply(0)["type"], "player_info");
+    EXPECT_EQ(again.reply(0)["name"], "Tunde");
+    EXPECT_EQ(again.reply(1), (Json{{"type", "renamed"}, {"ok", true}, {"name", "Tunde"}}));
+    EXPECT_EQ(again.game().player_name(), "Tunde");
+    EXPECT_EQ(read_kept_session(dir)->rename, "");
+}
+
 // Odd names, in the form the game keeps them (kept_name): the service takes
 // each at sign-in and at a rename, and gives it back exactly.
 TEST_F(RealService, KeptNamesComeBackFromTheServiceExactly) {
@@ -168,20 +242,24 @@ TEST_F(RealService, TheStudioWebPathsPassEveryCheckOfTheClients) {
 // service whole, where written raw it would end the text at "Politics ".
 TEST_F(RealService, TheShareCardTellsTheWholeCategoryName) {
     Client c(host, fresh_dir("real-share"));
+    // Shares name a host others can reach; the path is what this one serves.
+    const std::string shared = "quiz.example.com";
     Settings s;
     s.studio_web_host = host;
+    s.public_studio_host = shared;
     SharedRun run{22.5, "Politics & History", "JJC"};
     auto card = [&](const std::string& link) {
         EXPECT_FALSE(refuse_link(link)) << link;
-        auto r = get(c, link.substr(("http://" + host).size()));
+        EXPECT_EQ(link.rfind("http://" + shared + "/", 0), 0u) << link;
+        auto r = get(c, link.substr(("http://" + shared).size()));
         EXPECT_TRUE(r && r->ok()) << link;
         EXPECT_NE(r ? r->content_type.find("image/png") : 0, std::string::npos);
         return r ? r->body : "";
     };
     std::string whole = card(share_image_link(s, &run));
-    std::string by_hand = card("http://" + host + "/apps/zmqt/image.php?text=" +
+    std::string by_hand = card("http://" + shared + "/apps/zmqt/image.php?text=" +
                                percent_encode("I scored 22.50pts on Politics & History quiz!"));
-    std::string cut = card("http://" + host + "/apps/zmqt/image.php?text=I%20scored%2022.50pts%20on%20Politics%20");
+    std::string cut = card("http://" + shared + "/apps/zmqt/image.php?text=I%20scored%2022.50pts%20on%20Politics%20");
     EXPECT_EQ(whole, by_hand);
     EXPECT_NE(whole, cut);
     EXPECT_FALSE(card(share_image_link(s, nullptr)).empty());

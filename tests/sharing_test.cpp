@@ -5,6 +5,7 @@
 #include "online/share_links.h"
 #include "online/sharing.h"
 #include "platform/desktop/link_gate.h"
+#include "platform/public_host.h"
 #include "quiz/results.h"
 #include "runtime/save_file.h"
 #include "tests/quiz_world.h"
@@ -336,6 +337,200 @@ TEST(Invitations, GuestsAndAnOutcomeAfterTheVisitGetNothing) {
     EXPECT_TRUE(kept.expired());
     w.frames(2);
     EXPECT_EQ(w.game.state.stars, 0);
+}
+
+
+TEST(PublicHost, OnlyHostsOthersCanReachArePublic) {
+    const std::pair<const char*, bool> kHosts[] = {
+        {"apps.quorlstudio.com.ng", true},  {"quiz.example.com:8443", true}, {"8.8.8.8", true},
+        {"[2001:db8::1]:80", true},         {"QUIZ.Example.COM.", true},     {"127.0.0.1:41234", false},
+        {"127.1", false},                   {"0x7f000001", false},           {"localhost:8080", false},
+        {"studio.localhost", false},        {"[::1]:8080", false},           {"::1", false},
+        {"[::ffff:192.168.1.4]", false},    {"[fe80::1]", false},            {"[fd12::5]", false},
+        {"10.0.0.2", false},                {"172.16.4.1", false},           {"172.32.0.1", true},
+        {"192.168.1.4:8080", false},        {"169.254.1.1", false},          {"100.64.0.9", false},
+        {"0.0.0.0:80", false},              {"224.0.0.1", false},            {"studio:8080", false},
+        {"printer.local", false},           {"box.lan", false},              {"host.home.arpa", false},
+        {"", false},                        {"999.1.1.1", false},
+    };
+    for (const auto& [host, reachable] : kHosts) EXPECT_EQ(public_host(host), reachable) << host;
+}
+
+// Every host named in a text, however often percent-encoded: what follows
+// "://" up to the path, the query or the end.
+std::vector<std::string> hosts_in(std::string text) {
+    std::vector<std::string> hosts;
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t at = text.find("://"); at != std::string::npos; at = text.find("://", at + 3)) {
+            std::size_t end = text.find_first_of("/?#&, ", at + 3);
+            hosts.push_back(text.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3));
+        }
+        std::string decoded;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                decoded += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += text[i];
+            }
+        }
+        text = decoded;
+    }
+    return hosts;
+}
+
+// Everything the share buttons and the invitation hand on: the links opened,
+// every value of the feed post and of the invitation.
+std::vector<std::string> handed_on(const Json& calls) {
+    std::vector<std::string> out;
+    for (const Json& c : calls_of(calls, "browser", "open")) out.push_back(c["url"]);
+    for (const Json& c : calls_of(calls, "facebook", "feed"))
+        for (const auto& [k, v] : c["keys"].items()) out.push_back(v.get<std::string>());
+    for (const Json& c : calls_of(calls, "facebook", "invite"))
+        for (const auto& [k, v] : c["args"].items()) out.push_back(v.get<std::string>());
+    return out;
+}
+
+// The game as it is with only its own service: the studio host is the
+// player's own computer, and no public host is built in.
+void embedded_only(Game& g) {
+    g.settings.studio_web_host = "127.0.0.1:41234";
+    g.settings.public_studio_host = "";
+}
+
+// With only its own service, no share, feed post or invitation names the
+// player's computer: the texts go without the picture, the share page leads
+// to the sponsor's site, the invitation has no icon. Every button of the
+// overlay on Results and on Main, and the unlock's invitation, are read.
+TEST(SharingEmbeddedOnly, NothingHandedOnNamesTheOwnComputer) {
+    Json calls = Json::array();
+    auto take = [&calls](TestWorld& w) {
+        for (const Json& c : w.services.take_calls()) calls.push_back(c);
+    };
+    ResultsWorld results("Medium", "Politics & History", 3);
+    embedded_only(results.game);
+    results.services.set("facebook", "status", "AUTHORISED");
+    results.finish(22.5);
+    for (Kind k : {Kind::Facebook, Kind::Twitter, Kind::Instagram})
+        for (const Json& c : results.share_with(k)) calls.push_back(c);
+    MainWorld main;
+    embedded_only(main.game);
+    main.services.set("facebook", "status", "AUTHORISED");
+    tap_on(main, *main.game.first(Kind::BtnShare));
+    for (Kind k : {Kind::Facebook, Kind::Twitter, Kind::Instagram}) tap_on(main, *main.game.first(k));
+    take(main);
+    InviteWorld invite;
+    embedded_only(invite.game);
+    invite.services.set("facebook", "status", "AUTHORISED");
+    invite.enter(Screen::Categories);
+    invite.frame();
+    invite.tap_unlock();
+    take(invite);
+
+    EXPECT_EQ(calls_of(calls, "browser", "open").size(), 4u);
+    EXPECT_EQ(calls_of(calls, "facebook", "feed").size(), 2u);
+    ASSERT_EQ(calls_of(calls, "facebook", "invite").size(), 1u);
+    std::vector<std::string> texts = handed_on(calls);
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << text;
+        for (const std::string& host : hosts_in(text)) EXPECT_TRUE(public_host(host)) << host << " in " << text;
+    }
+    for (const Json& feed : calls_of(calls, "facebook", "feed")) {
+        EXPECT_FALSE(feed["keys"].contains("picture"));
+        EXPECT_TRUE(feed["keys"].contains("description"));
+    }
+    Json opened = calls_of(calls, "browser", "open");
+    EXPECT_EQ(opened[1]["url"], "https://plus.google.com/share?url=https://www.vantelquorl.com.ng");
+    EXPECT_FALSE(calls_of(calls, "facebook", "invite")[0]["args"].contains("icon"));
+}
+
+// With only its own service the run's picture goes nowhere: on Results the
+// overlay offers to keep it as a file to attach instead, once at a time,
+// and says where it went. With a public host, or off Results, it is not there.
+TEST(SharingEmbeddedOnly, OnResultsThePictureIsSavedToAttach) {
+    ResultsWorld w("Medium", "Politics & History", 3);
+    embedded_only(w.game);
+    w.finish(22.5);
+    tap_on(w, *w.game.first(Kind::BtnShare));
+    Entity* save = w.game.first(Kind::SaveCard);
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->x, SaveCard::kX);
+    tap_on(w, *save);
+    tap_on(w, *save);
+    Json saves = calls_of(w.services.take_calls(), "http", "save_picture");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0]["url"],
+              "http://127.0.0.1:41234/apps/zmqt/image.php?text=I%20scored%2022.50pts%20on%20Politics%20%26%20History%20quiz!");
+    EXPECT_EQ(saves[0]["name"], "Quorl Quiz score");
+    EXPECT_TRUE(w.game.exists(Kind::Shade));  // the overlay stays, to share the text next
+
+    // Another program's answer is not this one's.
+    w.game.platform.replies->push_back({Channel::Http, {{"id", 999}, {"status", 0}, {"path", "/x.png"}}});
+    w.frame();
+    EXPECT_TRUE(calls_of(w.services.take_calls(), "dialog", "message").empty());
+    w.game.platform.replies->push_back(
+        {Channel::Http, {{"id", saves[0]["id"]}, {"status", 0}, {"path", "/home/ada/Pictures/Quorl Quiz score.png"}}});
+    w.frame();
+    Json told = calls_of(w.services.take_calls(), "dialog", "message");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0]["text"],
+              "The picture of your score is saved as /home/ada/Pictures/Quorl Quiz score.png to attach to your post.");
+    tap_on(w, *save);
+    Json again = calls_of(w.services.take_calls(), "http", "save_picture");
+    ASSERT_EQ(again.size(), 1u);
+    w.game.platform.replies->push_back({Channel::Http, {{"id", again[0]["id"]}, {"status", -1}, {"error", "no"}}});
+    w.frame();
+    told = calls_of(w.services.take_calls(), "dialog", "message");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0]["text"], "The picture of your score could not be saved.");
+    tap_on(w, *w.game.first(Kind::Shade), 384, 1200);
+    EXPECT_FALSE(w.game.exists(Kind::SaveCard));
+
+    ResultsWorld shared("Medium", "Football", 0);
+    shared.game.settings.public_studio_host = "quiz.example.com";
+    shared.game.settings.studio_web_host = "127.0.0.1:41234";
+    shared.finish(100);
+    tap_on(shared, *shared.game.first(Kind::BtnShare));
+    EXPECT_FALSE(shared.game.exists(Kind::SaveCard));
+    MainWorld main;
+    embedded_only(main.game);
+    tap_on(main, *main.game.first(Kind::BtnShare));
+    EXPECT_TRUE(main.game.exists(Kind::Shade));
+    EXPECT_FALSE(main.game.exists(Kind::SaveCard));
+}
+
+// A studio host on the player's network is no better than the own computer;
+// a public host built in is named by every share, whatever service the game
+// plays against.
+TEST(SharingEmbeddedOnly, APublicStudioHostIsWhatSharesName) {
+    const std::pair<const char*, const char*> kHosts[] = {
+        {"192.168.1.20:8080", ""},
+        {"localhost:8080", ""},
+        {"127.0.0.1:41234", "quiz.example.com"},
+        {"quiz.example.com", ""},
+    };
+    for (const auto& [studio, built_in] : kHosts) {
+        Settings s;
+        s.studio_web_host = studio;
+        s.public_studio_host = built_in;
+        SharedRun run{160, "Football", "JJC"};
+        std::string shared = *built_in ? built_in : public_host(studio) ? studio : "";
+        EXPECT_EQ(shared_studio_host(s), shared) << studio;
+        if (shared.empty()) {
+            EXPECT_EQ(share_image_link(s, &run), "") << studio;
+            EXPECT_EQ(share_page_link(s, &run), "https://plus.google.com/share?url=https://www.vantelquorl.com.ng");
+            continue;
+        }
+        EXPECT_EQ(share_image_link(s, &run),
+                  "http://" + shared + "/apps/zmqt/image.php?text=I%20scored%20160pts%20on%20Football%20quiz!");
+        EXPECT_EQ(share_page_link(s, &run), "https://plus.google.com/share?url=http%3A%2F%2F" + shared +
+                                                "%2Fapps%2Fzmqt%2Fimage.php%3Ftext%3DI%2520scored%2520160pts%2520on%"
+                                                "2520Football%2520quiz%21");
+        EXPECT_EQ(feed_keys(s, nullptr)["picture"],
+                  "http://" + shared + "/apps/zmqt/image.php?text=Vantel%20Quorl%20Quiz%20Challenge");
+        EXPECT_EQ(invite_args(s)["icon"], "http://" + shared + "/apps/zmqt/icon.png");
+    }
 }
 
 }  // namespace

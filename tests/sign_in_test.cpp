@@ -294,9 +294,11 @@ TEST(NameForm, TheMenuOffersItOnlyOnline) {
         ASSERT_EQ(w.game.exists(Kind::BtnProfile), online == 1);
         if (online == 0) continue;
         w.frame();
+        w.game.state.name = "Ada Obi";
         w.tap(Kind::BtnProfile);
         EXPECT_EQ(w.game.screen(), Screen::Profile);
-        EXPECT_EQ(w.game.first<TxtName>()->input, "");
+        // It opens on the player's name, and the text input starts from it.
+        EXPECT_EQ(w.game.first<TxtName>()->input, "Ada Obi");
     }
 }
 
@@ -328,6 +330,83 @@ TEST(NameForm, OddNamesAreKeptSafelyAndComeBackIntact) {
         EXPECT_EQ(again.game.state.name, c.kept);
         EXPECT_EQ(name_chars(again.game.state.name), name_chars(c.kept));
     }
+}
+
+// A game service that answers renames: the form waits for it, keeps only a
+// name it took (in its own form), and otherwise keeps the service's name and
+// shows its reason; one it could not reach is kept here to be sent later.
+TEST(NameForm, TheServiceSettlesTheName) {
+    const char* kRefusal = "A name is 1 to 24 characters of text, without control characters or markup.";
+    struct Case {
+        const char* name;
+        const char* typed;
+        Json answer;
+        Screen after;
+        const char* kept;
+        const char* told;  // the message shown, or ""
+    } cases[] = {
+        {"Taken", "Ngozi ", {{"ok", true}, {"name", "Ngozi"}}, Screen::Main, "Ngozi", ""},
+        {"Refused", "<b>Ada", {{"ok", false}, {"error", kRefusal}, {"name", "Ada Obi"}}, Screen::Profile,
+         "Ada Obi", kRefusal},
+        {"RefusedWithoutAReason", "<b>Ada", {{"ok", false}, {"name", "Ada Obi"}}, Screen::Profile, "Ada Obi",
+         "The game service did not take that name."},
+        {"Unreached", "Ngozi", {{"ok", false}, {"pending", true}, {"name", "Ngozi"}, {"error", "no answer"}},
+         Screen::Main, "Ngozi", kRenameLaterMessage},
+    };
+    for (const Case& c : cases) {
+        FormWorld w;
+        w.services.set("game", "renames", "1");
+        w.game.state.name = "Ada Obi";
+        fun_save(w.game);
+        w.enter(Screen::Main);
+        w.enter(Screen::Profile);
+        w.type({{"status", true}, {"text", c.typed}});
+        w.tap(Kind::BtnContinue);
+        w.tap(Kind::BtnContinue);  // a second tap while it waits sends nothing more
+        EXPECT_EQ(w.calls("rename").size(), 1u) << c.name;
+        EXPECT_EQ(w.game.screen(), Screen::Profile) << c.name;
+        EXPECT_EQ(w.game.state.name, "Ada Obi") << c.name;
+        Json answer = c.answer;
+        answer["type"] = "renamed";
+        w.reply(Channel::Social, answer);
+        w.frame();
+        EXPECT_EQ(w.game.screen(), c.after) << c.name;
+        EXPECT_EQ(w.game.state.name, c.kept) << c.name;
+        EXPECT_NE(w.saved().find("name=" + std::string(c.kept) + "\n"), std::string::npos) << c.name;
+        EXPECT_EQ(w.saved().find("<b>"), std::string::npos) << c.name;
+        Json told = w.calls("message");
+        ASSERT_EQ(told.size(), *c.told ? 1u : 0u) << c.name;
+        if (*c.told) {
+            EXPECT_EQ(told[0]["text"], c.told) << c.name;
+        }
+        if (c.after == Screen::Profile) {
+            EXPECT_EQ(w.field().input, c.kept) << c.name;
+            EXPECT_EQ(w.game.first<BtnContinue>()->renaming, "") << c.name;
+        }
+    }
+}
+
+// A rename kept here while the service could not be reached is settled when
+// it answers later, on whatever screen: a refusal gives back the service's
+// name and says why; a taken name stays.
+TEST(NameForm, ALaterAnswerSettlesTheNameKeptMeanwhile) {
+    FormWorld w;
+    w.services.set("game", "renames", "1");
+    w.game.state.name = "<b>Ada";
+    w.enter(Screen::Main);
+    w.reply(Channel::Social, {{"type", "renamed"}, {"ok", false}, {"error", "No markup."}, {"name", "Ada Obi"}});
+    EXPECT_EQ(w.game.state.name, "Ada Obi");
+    EXPECT_NE(w.saved().find("name=Ada Obi\n"), std::string::npos);
+    Json told = w.calls("message");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0]["text"], "No markup.");
+    w.reply(Channel::Social, {{"type", "renamed"}, {"ok", true}, {"name", "Ngozi"}});
+    EXPECT_EQ(w.game.state.name, "Ngozi");
+    EXPECT_EQ(w.game.screen(), Screen::Main);
+    // A still unreached one, with no form waiting, changes nothing.
+    w.reply(Channel::Social, {{"type", "renamed"}, {"ok", false}, {"pending", true}, {"name", "Tunde"}});
+    EXPECT_EQ(w.game.state.name, "Ngozi");
+    EXPECT_TRUE(w.calls("message").empty());
 }
 
 TEST(PlayerName, KeptNamesAreStable) {

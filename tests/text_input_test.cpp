@@ -2,12 +2,14 @@
 // over the game, which have the keyboard while they are open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 
 #include "online/player_name.h"
 #include "online/sign_in.h"
+#include "platform/sdl/desktop_dialogs.h"
 #include "platform/sdl/text_edit.h"
 #include "shell/desktop_shell.h"
 #include "tests/test_world.h"
@@ -37,6 +39,17 @@ TEST(TextEdit, EditsWholeCharactersOnOneCappedLine) {
     EXPECT_EQ(t.composition(), "に");
 }
 
+// The texts a card draws.
+struct Texts final : Canvas {
+    std::vector<std::string> texts;
+    void set_origin(double, double) override {}
+    void draw_image(ImageId, int, double, double, double, double, Color, double) override {}
+    void fill_rect(double, double, double, double, Color, double) override {}
+    void fill_round_rect(double, double, double, double, double, Color, double) override {}
+    void draw_text(double, double, std::string_view t, const TextStyle&, double) override { texts.emplace_back(t); }
+    bool has(const std::string& t) const { return std::find(texts.begin(), texts.end(), t) != texts.end(); }
+};
+
 SDL_Event text_event(const char* utf8) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -55,6 +68,38 @@ void press_key(SDL_Keycode key) {
     SDL_Event down = key_event(key, true), up = key_event(key, false);
     SDL_PushEvent(&down);
     SDL_PushEvent(&up);
+}
+
+// Typing past the cap is refused and said so, until the next edit; the text
+// input card shows it under its field.
+TEST(TextEdit, AFullFieldSaysWhyTheTypingStopped) {
+    TextEdit t(4, "Ada");
+    EXPECT_FALSE(t.cut_short());
+    t.insert("é");
+    EXPECT_FALSE(t.cut_short());  // it fit exactly
+    t.insert("x");
+    EXPECT_TRUE(t.cut_short());
+    EXPECT_EQ(t.text(), "Adaé");
+    EXPECT_EQ(cap_note(t), "A name has at most 4 characters");
+    t.backspace();
+    EXPECT_EQ(cap_note(t), "");
+    t.insert("Obi");  // pasted, in part
+    EXPECT_TRUE(t.cut_short());
+    EXPECT_EQ(t.text(), "AdaO");
+
+    FixedMeasure measure;
+    ModalArt art;
+    TextInputCard card("Please Enter Your Name", std::string(24, 'A'), 24, [](bool, const std::string&) {});
+    auto drawn = [&] {
+        Texts c;
+        card.draw({c, measure, art, 0});
+        return c.has("A name has at most 24 characters");
+    };
+    EXPECT_FALSE(drawn());
+    card.event(text_event("B"), measure);
+    EXPECT_TRUE(drawn());
+    card.event(key_event(SDLK_BACKSPACE, true), measure);
+    EXPECT_FALSE(drawn());
 }
 
 // The real desktop shell on SDL's dummy video, standing on Categories, where

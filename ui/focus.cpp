@@ -68,7 +68,7 @@ Entity* first_stop(const std::vector<Entity*>& stops) {
 
 bool in_share_overlay(const Entity& e) {
     return e.kind == Kind::Shade || e.kind == Kind::Facebook || e.kind == Kind::Twitter ||
-           e.kind == Kind::Instagram;
+           e.kind == Kind::Instagram || e.kind == Kind::SaveCard;
 }
 
 bool notice_shows(Game& g) {

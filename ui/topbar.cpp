@@ -1,6 +1,7 @@
 #include "ui/topbar.h"
 
 #include "online/advertising.h"
+#include "online/name_form.h"
 #include "runtime/controls.h"
 #include "runtime/game.h"
 #include "runtime/game_art.h"
@@ -40,7 +41,10 @@ void persistent::on_step() {
     house_ad_step(*this);
 }
 
-void persistent::on_reply(const Reply& r) { house_ad_reply(*this, r); }
+void persistent::on_reply(const Reply& r) {
+    house_ad_reply(*this, r);
+    take_renamed(game(), r);
+}
 
 // Runs before every other any-release hook (this entity is the first made), so
 // the drop is settled before the menu may take the release for itself.

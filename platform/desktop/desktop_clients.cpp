@@ -1,6 +1,12 @@
 #include "platform/desktop/desktop_clients.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+
 #include "platform/desktop/link_gate.h"
+#include "platform/file_storage.h"
 #include "platform/desktop/service_requests.h"
 
 namespace quorl {
@@ -24,6 +30,67 @@ int DesktopHttp::get(const std::string& url) {
             j["status"] = res.error == FetchError::None && res.status ? res.status : -1;
             j["body"] = "";
             j["error"] = failure_text(res);
+        }
+        replies_.push_back({Channel::Http, std::move(j)});
+    };
+    fetcher_.submit(std::move(r));
+    return id;
+}
+
+namespace {
+
+// The name with only letters, digits, blanks, '-' and '_' of ASCII, so that
+// it is a plain file name anywhere.
+std::string file_stem(const std::string& name) {
+    std::string stem;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '_') stem += c;
+    return stem.empty() ? "picture" : stem.substr(0, 64);
+}
+
+bool is_dir(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string pictures_folder(const std::string& fallback) {
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && is_dir(xdg)) return xdg;
+    if (const char* home = std::getenv("HOME"); home && is_dir(std::string(home) + "/Pictures"))
+        return std::string(home) + "/Pictures";
+    return fallback;
+}
+
+int DesktopHttp::save_picture(const std::string& url, const std::string& name) {
+    if (pictures_dir_.empty()) return 0;
+    int id = ++next_id_;
+    FetchRequest r;
+    r.url = url;
+    r.limits.max_bytes = kMaxPicture;
+    r.done = [this, id, stem = file_stem(name)](FetchResult& res) {
+        static const char kPng[] = "\x89PNG\r\n\x1a\n";
+        if (res.ok() && res.body.compare(0, 8, kPng, 8) != 0) {
+            res.error = FetchError::BadContent;
+            res.reason = "the answer is not a PNG picture";
+        }
+        Json j = {{"id", id}};
+        std::string file = stem + ".png";
+        for (int n = 2; exists(pictures_dir_ + "/" + file) && n < 1000; ++n) file = stem + " " + std::to_string(n) + ".png";
+        if (!res.ok()) {
+            j["status"] = res.error == FetchError::None && res.status ? res.status : -1;
+            j["error"] = failure_text(res);
+        } else if (!replace_file_atomic(pictures_dir_, file, res.body, 0644)) {
+            j["status"] = -1;
+            j["error"] = "the picture could not be written in " + pictures_dir_;
+        } else {
+            j["status"] = 0;
+            j["path"] = pictures_dir_ + "/" + file;
         }
         replies_.push_back({Channel::Http, std::move(j)});
     };

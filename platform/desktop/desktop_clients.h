@@ -16,16 +16,27 @@ namespace quorl {
 // the HTTP status (or -1 when none came) with an empty body and "error".
 class DesktopHttp final : public Http {
 public:
-    DesktopHttp(Fetcher& fetcher, std::vector<Reply>& replies) : fetcher_(fetcher), replies_(replies) {}
+    // Saved pictures go into `pictures_dir`; none are saved when it is empty.
+    DesktopHttp(Fetcher& fetcher, std::vector<Reply>& replies, std::string pictures_dir = "")
+        : fetcher_(fetcher), replies_(replies), pictures_dir_(std::move(pictures_dir)) {}
     int get(const std::string& url) override;
+    bool saves_pictures() const override { return !pictures_dir_.empty(); }
+    // Never over a file already there: "NAME.png", else "NAME 2.png", ...
+    int save_picture(const std::string& url, const std::string& name) override;
 
     static constexpr std::size_t kMaxBody = 64 * 1024;
+    static constexpr std::size_t kMaxPicture = 4 * 1024 * 1024;
 
 private:
     Fetcher& fetcher_;
     std::vector<Reply>& replies_;
+    std::string pictures_dir_;
     int next_id_ = 0;
 };
+
+// Where the player keeps pictures: $XDG_PICTURES_DIR, else ~/Pictures, when
+// it is a folder; else `fallback` (the game's data folder).
+std::string pictures_folder(const std::string& fallback);
 
 // Posts each usage event to the studio service. Never waits and never queues
 // for ever: a few posts may be on their way at once, and after a post that

@@ -63,17 +63,23 @@ void DesktopGameService::keep_session() {
 void DesktopGameService::forget_token() {
     signed_in_ = false;
     session_.token.clear();
+    session_.rename.clear();
+    answer_rename_ = false;
     player_id_.clear();
     player_name_.clear();
     keep_session();
 }
 
+// A rename still to be sent is the name the game shows meanwhile; the
+// service's answer to it settles the name.
 void DesktopGameService::take_player(const Json& me) {
     const std::string* id = string_field(me, "player_id");
     const std::string* name = string_field(me, "name");
     if (id && valid_player_id(*id)) player_id_ = *id;
     if (name && plausible_name(*name)) player_name_ = *name;
-    reply({{"type", "player_info"}, {"name", player_name_}, {"player_id", player_id_}});
+    const std::string& shown = session_.rename.empty() ? player_name_ : session_.rename;
+    reply({{"type", "player_info"}, {"name", shown}, {"player_id", player_id_}});
+    retry_rename();
 }
 
 void DesktopGameService::resume() {
@@ -160,26 +166,59 @@ void DesktopGameService::cancel_sign_in() {
     signing_in_ = false;
 }
 
-void DesktopGameService::rename(const std::string& name) {
-    if (!signed_in_) return;
-    Json body = {{"name", name}};
+bool DesktopGameService::rename(const std::string& name) {
+    if (!signed_in_) return false;
+    session_.rename = name;
+    keep_session();
+    answer_rename_ = true;
+    // One on its way is answered first; the newer name goes after it.
+    if (!renaming_) send_rename();
+    return true;
+}
+
+void DesktopGameService::send_rename() {
+    renaming_ = true;
+    Json body = {{"name", session_.rename}};
     FetchRequest r = service_request("PUT", link("/api/v1/me/name"), &body, session_.token);
-    r.done = [this, epoch = epoch_](FetchResult& res) {
-        if (epoch == epoch_) on_renamed(res);
+    r.done = [this, epoch = epoch_, sent = session_.rename](FetchResult& res) {
+        if (epoch != epoch_) return;
+        renaming_ = false;
+        on_renamed(res, sent);
     };
     send(std::move(r));
 }
 
-void DesktopGameService::on_renamed(FetchResult& r) {
-    std::optional<Json> me = r.ok() ? answer_object(r) : std::nullopt;
-    const std::string* name = me ? string_field(*me, "name") : nullptr;
-    if (!name) {
-        std::string why = me ? "the service's answer holds no name" : failure_text(r);
-        log_.line("Game service: the new name was not taken: " + why);
-        reply({{"type", "renamed"}, {"ok", false}, {"error", why}});
+void DesktopGameService::retry_rename() {
+    if (signed_in_ && !renaming_ && !session_.rename.empty()) send_rename();
+}
+
+// Unreached (no answer, or the service failing on its side) keeps the name
+// to send again; any other answer settles it, and the game hears of it.
+void DesktopGameService::on_renamed(FetchResult& r, const std::string& sent) {
+    if (session_.rename != sent) return retry_rename();
+    bool reached = r.error == FetchError::None && r.status < 500 && r.status != 429;
+    if (!reached) {
+        std::string why = failure_text(r);
+        log_.line("Game service: the new name waits to be sent: " + why);
+        if (answer_rename_)
+            reply({{"type", "renamed"}, {"ok", false}, {"pending", true}, {"name", sent}, {"error", why}});
+        answer_rename_ = false;
         return;
     }
-    if (plausible_name(*name)) player_name_ = *name;
+    answer_rename_ = false;
+    session_.rename.clear();
+    std::optional<Json> me = r.ok() ? answer_object(r) : std::nullopt;
+    const std::string* name = me ? string_field(*me, "name") : nullptr;
+    if (!name || !plausible_name(*name)) {
+        std::string why = me ? "the service's answer holds no name" : failure_text(r);
+        log_.line("Game service: the new name was not taken: " + why);
+        if (r.status == 401) forget_token();
+        else keep_session();
+        reply({{"type", "renamed"}, {"ok", false}, {"error", why}, {"name", player_name_}});
+        return;
+    }
+    keep_session();
+    player_name_ = *name;
     reply({{"type", "renamed"}, {"ok", true}, {"name", player_name_}});
 }
 
@@ -218,6 +257,7 @@ void DesktopGameService::on_score(const std::string& board, FetchResult& r, bool
         return;
     }
     reply({{"type", "score_posted"}, {"leaderboard", board}, {"ok", true}, {"best", *best}});
+    retry_rename();
 }
 
 void DesktopGameService::show_leaderboards() {
@@ -261,6 +301,7 @@ void DesktopGameService::on_entries(const std::string& board, FetchResult& r) {
     }
     const std::size_t count = entries.size();
     reply({{"type", "leaderboard"}, {"leaderboard", board}, {"count", count}, {"entries", std::move(entries)}});
+    retry_rename();
 }
 
 void DesktopGameService::load_picture(const std::string& player_id) {

@@ -38,7 +38,10 @@ public:
     void show_leaderboards() override;
     void load_leaderboard(const std::string& leaderboard, int first, int last, int filter) override;
     void load_picture(const std::string& player_id) override;
-    void rename(const std::string& name) override;
+    // Kept in the session until the service answers: a rename it could not
+    // take for want of a connection goes again after its next answer to
+    // anything else, at the next start included.
+    bool rename(const std::string& name) override;
 
     // Signs in as this display name; false while another sign-in runs.
     bool sign_in_as(const std::string& name);
@@ -68,7 +71,9 @@ private:
     void on_session(FetchResult& r, bool still_wanted);
     void on_score(const std::string& board, FetchResult& r, bool same_session);
     void on_entries(const std::string& board, FetchResult& r);
-    void on_renamed(FetchResult& r);
+    void send_rename();
+    void retry_rename();
+    void on_renamed(FetchResult& r, const std::string& sent);
 
     Fetcher& fetcher_;
     std::vector<Reply>& replies_;
@@ -85,6 +90,8 @@ private:
     // cannot sign the player back in.
     int epoch_ = 0;
     std::string player_id_, player_name_;
+    bool renaming_ = false;       // a rename is on its way
+    bool answer_rename_ = false;  // the game waits to hear how the last rename went
 };
 
 // The forms the service gives ids and board names; anything else never

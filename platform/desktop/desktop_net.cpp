@@ -5,7 +5,7 @@ namespace quorl {
 DesktopNet::DesktopNet(DesktopNetOptions o, Log& log, std::vector<Reply>& replies)
     : fetcher_(160, nullptr, std::move(o.own)),
       browser_(log, std::move(o.open_link)),
-      http_(fetcher_, replies),
+      http_(fetcher_, replies, o.data_dir.empty() ? "" : pictures_folder(o.data_dir)),
       game_(fetcher_, replies, browser_, log,
             {o.studio_host, o.leaderboard, o.data_dir, o.decode_picture}),
       analytics_(fetcher_, log, o.studio_host, [this] { return game_.token(); }),

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/desktop/service_requests.h"
 #include "platform/file_storage.h"
 
 namespace quorl {
@@ -64,9 +65,13 @@ std::optional<KeptSession> read_kept_session(const std::string& dir) {
     while (std::getline(lines, line)) {
         if (line.rfind("device=", 0) == 0) s.device = line.substr(7);
         else if (line.rfind("token=", 0) == 0) s.token = line.substr(6);
+        else if (line.rfind("rename=", 0) == 0) s.rename = line.substr(7);
     }
     if (!valid_device_id(s.device)) return std::nullopt;
     if (!s.token.empty() && !valid_token(s.token)) s.token.clear();
+    // A rename belongs to its sign-in, and is text of one line.
+    bool one_line = std::none_of(s.rename.begin(), s.rename.end(), [](char c) { return c == '\r'; });
+    if (s.token.empty() || !one_line || !valid_utf8(s.rename) || s.rename.size() > 24 * 4) s.rename.clear();
     return s;
 }
 
@@ -75,8 +80,10 @@ std::optional<KeptSession> read_kept_session(const std::string& dir) {
 bool write_kept_session(const std::string& dir, const KeptSession& session) {
     std::string d = dir;
     while (d.size() > 1 && d.back() == '/') d.pop_back();
-    return replace_file_atomic(d, kSessionFile,
-                               "device=" + session.device + "\ntoken=" + session.token + "\n", 0600);
+    std::string text = "device=" + session.device + "\ntoken=" + session.token + "\n";
+    if (!session.rename.empty() && session.rename.find('\n') == std::string::npos)
+        text += "rename=" + session.rename + "\n";
+    return replace_file_atomic(d, kSessionFile, text, 0600);
 }
 
 }  // namespace quorl

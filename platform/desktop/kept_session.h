@@ -1,6 +1,6 @@
-// The game service's sign-in kept between runs: this computer's device id
-// and the bearer token, in "service.token" in the data folder, readable by
-// the player alone.
+// The game service's sign-in kept between runs: this computer's device id,
+// the bearer token and a new name still to be sent, in "service.token" in
+// the data folder, readable by the player alone.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,9 @@ namespace quorl {
 struct KeptSession {
     std::string device;  // the same device signs in as the same player
     std::string token;   // empty when signed out
+    // A rename the service has not answered yet (it could not be reached);
+    // empty for none. One line of text, as the game keeps a name.
+    std::string rename;
 };
 
 inline constexpr const char* kSessionFile = "service.token";

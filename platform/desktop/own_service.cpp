@@ -1,11 +1,16 @@
 #include "platform/desktop/own_service.h"
 
+#include "platform/file_storage.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstdint>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -86,19 +91,60 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OwnService> OwnService::bind(std::string* why) {
+namespace {
+
+// The port kept in the data folder; 0 for none, or for anything but a port
+// a program of the player's may listen on.
+int kept_port(const std::string& data_dir) {
+    if (data_dir.empty()) return 0;
+    FileRead kept = read_plain_file(data_dir + "/" + OwnService::kPortFile, 16);
+    if (kept.status != FileRead::Status::Read) return 0;
+    const std::string& text = kept.bytes;
+    int port = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    bool rest_blank = std::all_of(end, text.data() + text.size(), [](char c) { return c == '\n' || c == ' '; });
+    return error == std::errc() && rest_blank && port >= 1024 && port <= 65535 ? port : 0;
+}
+
+// A listening socket on 127.0.0.1 at `port` (0: any free one), or -1.
+int listen_at(int port, int* bound) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    // The last run's connections may still be closing on the kept port.
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t len = sizeof at;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &len) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    *bound = ntohs(at.sin_port);
+    return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<OwnService> OwnService::bind(const std::string& data_dir, std::string* why) {
+    const int kept = kept_port(data_dir);
+    int port = 0;
+    int fd = kept ? listen_at(kept, &port) : -1;
+    if (fd < 0) fd = listen_at(0, &port);
+    if (fd < 0) {
         if (why) *why = std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<OwnService>(new OwnService(fd, ntohs(at.sin_port)));
+    // Not kept, the port is only fresh again next time.
+    if (!data_dir.empty() && port != kept &&
+        !replace_file_atomic(data_dir, kPortFile, std::to_string(port) + "\n", 0644))
+        std::fprintf(stderr, "quorl-quiz: cannot keep the service's port in %s/%s\n", data_dir.c_str(), kPortFile);
+    return std::unique_ptr<OwnService>(new OwnService(fd, port));
 }
 
 void OwnService::start(service::Options o, OpenModule open) {

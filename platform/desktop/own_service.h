@@ -19,8 +19,13 @@ class OwnService {
 public:
     using OpenModule = std::function<const ServingModule*(std::string* why)>;
 
-    // A free port on 127.0.0.1, bound and listening; nullptr with the reason.
-    static std::unique_ptr<OwnService> bind(std::string* why);
+    // A port on 127.0.0.1, bound and listening; nullptr with the reason. With
+    // a data folder, the port it had last time there (kept in its
+    // "service-port" file) while that is free, so that the leaderboard and
+    // the pages the player opened or kept stay where they were; a free one
+    // otherwise, which is then kept in its place.
+    static std::unique_ptr<OwnService> bind(const std::string& data_dir, std::string* why);
+    static constexpr const char* kPortFile = "service-port";
     int port() const { return port_; }
     // Its origin, and the client the game's requests to it go through. Their
     // requests made before start() wait for it, within their deadlines.

@@ -99,6 +99,7 @@ bool ScriptedServices::set(const std::string& service, const std::string& key,
     };
     if (service == "game" && key == "signed-in") return flag(signed_in_);
     if (service == "game" && key == "available") return flag(available_);
+    if (service == "game" && key == "renames") return flag(renames_);
     if (service == "facebook" && key == "status") {
         social_status_ = value;
         return true;
@@ -212,8 +213,10 @@ void ScriptedServices::load_picture(const std::string& player_id) {
     record({{"service", "game"}, {"op", "load_picture"}, {"player", player_id}});
 }
 
-void ScriptedServices::rename(const std::string& name) {
+// The script answers, with a "renamed" reply, when it said it would.
+bool ScriptedServices::rename(const std::string& name) {
     record({{"service", "game"}, {"op", "rename"}, {"name", name}});
+    return renames_;
 }
 
 void ScriptedServices::init() { record({{"service", "facebook"}, {"op", "init"}}); }
@@ -281,6 +284,13 @@ void ScriptedServices::message(const std::string& text) {
 int ScriptedServices::get(const std::string& url) {
     int id = next_request_id();
     record({{"service", "http"}, {"op", "get"}, {"id", id}, {"url", url}});
+    return id;
+}
+
+// The script answers on the http channel, as it answers a get.
+int ScriptedServices::save_picture(const std::string& url, const std::string& name) {
+    int id = next_request_id();
+    record({{"service", "http"}, {"op", "save_picture"}, {"id", id}, {"url", url}, {"name", name}});
     return id;
 }
 

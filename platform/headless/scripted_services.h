@@ -63,7 +63,7 @@ public:
     void load_leaderboard(const std::string& leaderboard, int first, int last,
                           int filter) override;
     void load_picture(const std::string& player_id) override;
-    void rename(const std::string& name) override;
+    bool rename(const std::string& name) override;
     // Social
     void init() override;
     std::string status() override;
@@ -86,6 +86,8 @@ public:
     bool has_keyboard() const override { return dialog_keyboard_; }
     // Http
     int get(const std::string& url) override;
+    bool saves_pictures() const override { return true; }
+    int save_picture(const std::string& url, const std::string& name) override;
     // Pictures: none arrives until the script says they all have.
     ImageId load(const std::string& url) override;
     std::optional<std::pair<int, int>> loaded_size(ImageId handle) override;
@@ -103,6 +105,8 @@ private:
 
     Json calls_ = Json::array();
     bool signed_in_ = false;
+    // `service game renames 1`: a rename waits for the script's "renamed" reply.
+    bool renames_ = false;
     bool available_ = true;
     std::string social_status_;
     // `service facebook invite-recipients N`: the next invite's outcome, or -1.

@@ -6,6 +6,7 @@ namespace {
 
 constexpr Color kBlue = rgb(0x0099CC);
 constexpr Color kText = rgb(0x2F5562);
+constexpr Color kRed = rgb(0xD93431);
 
 bool key_down(const SDL_Event& e, SDL_Keycode a, SDL_Keycode b) {
     return e.type == SDL_KEYDOWN && (e.key.keysym.sym == a || e.key.keysym.sym == b);
@@ -45,6 +46,8 @@ void TextInputCard::draw(const ModalLook& look) {
     draw_card(look, kTop, 460, 1);
     look.canvas.draw_text(384, kTop + 184, prompt_, {Font::Bold, 34, kBlue, Align::Center, true, 520});
     draw_card_field(look, field_, text_, true, "");
+    if (std::string note = cap_note(text_); !note.empty())
+        look.canvas.draw_text(384, kTop + 333, note, {Font::Regular, 21, kRed, Align::Center, true});
     draw_card_button(look, cancel_, pressed_ == 0);
     draw_card_button(look, ok_, pressed_ == 1);
 }

@@ -98,6 +98,11 @@ void draw_card_field(const ModalLook& look, const CardField& f, const TextEdit& 
     }
 }
 
+std::string cap_note(const TextEdit& t) {
+    if (!t.cut_short()) return "";
+    return "A name has at most " + std::to_string(t.max_chars()) + " characters";
+}
+
 std::size_t field_hit(TextMeasure& m, const CardField& f, const TextEdit& t, double x) {
     int size = fit_size(m, shown_text(t), field_room(f));
     double want = x - (f.x1 + kFieldPad);

@@ -79,6 +79,9 @@ void draw_card(const ModalLook& look, double top, double height, int sign);
 void draw_card_button(const ModalLook& look, const CardButton& b, bool pressed, bool dimmed = false);
 void draw_card_field(const ModalLook& look, const CardField& f, const TextEdit& text, bool focused,
                      const std::string& placeholder);
+// Why typing stopped, once the field is full and more was typed: "A name
+// has at most 24 characters"; empty otherwise.
+std::string cap_note(const TextEdit& text);
 // The number of characters of `text` left of a click at `x` in the field.
 std::size_t field_hit(TextMeasure& measure, const CardField& f, const TextEdit& text, double x);
 // The keys every field takes: typing, the caret, deleting and pasting.

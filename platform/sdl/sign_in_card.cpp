@@ -46,7 +46,7 @@ void SignInCard::event(const SDL_Event& e, TextMeasure& measure) {
     if (down) {
         press_on({&cancel_, &sign_in_}, mx, my);
         if (!waiting_ && field_.contains(mx, my)) text_.set_caret_chars(field_hit(measure, field_, text_, mx));
-        if (!waiting_ && error_.empty() && over_pick(measure, mx, my))
+        if (!waiting_ && error_.empty() && !text_.cut_short() && over_pick(measure, mx, my))
             text_ = TextEdit(text_.max_chars(), suggestion_);
         return;
     }
@@ -90,8 +90,10 @@ void SignInCard::draw(const ModalLook& look) {
     c.draw_text(384, kTop + 226, "Pick the name other players see#on the leaderboard.",
                 {Font::Regular, 25, kGrey, Align::Center, false, -1, 34});
     draw_card_field(look, field_, text_, !waiting_, "Your name");
-    if (!error_.empty()) {
-        c.draw_text(384, kPickY + kPickH / 2, error_, {Font::Regular, 23, kRed, Align::Center, true, 500, 30});
+    std::string note = cap_note(text_);
+    if (!error_.empty() || !note.empty()) {
+        c.draw_text(384, kPickY + kPickH / 2, error_.empty() ? note : error_,
+                    {Font::Regular, 23, kRed, Align::Center, true, 500, 30});
     } else if (!suggestion_.empty() && !waiting_) {
         double half = pick_half_width(look.measure);
         c.fill_round_rect(384 - half, kPickY, 384 + half, kPickY + kPickH, kPickH / 2, kPale);

@@ -71,6 +71,7 @@ void TextEdit::insert(std::string_view utf8) {
     }
     text_.insert(caret_, line, 0, take);
     caret_ += take;
+    cut_short_ = take < line.size();
 }
 
 void TextEdit::left() {
@@ -84,12 +85,14 @@ void TextEdit::right() {
 }
 
 void TextEdit::backspace() {
+    cut_short_ = false;
     std::size_t end = caret_;
     left();
     text_.erase(caret_, end - caret_);
 }
 
 void TextEdit::delete_ahead() {
+    cut_short_ = false;
     std::size_t start = caret_;
     right();
     text_.erase(start, caret_ - start);

@@ -33,6 +33,9 @@ public:
     std::size_t caret() const { return caret_; }  // in bytes
     std::size_t chars() const;
     std::size_t max_chars() const { return max_; }
+    // The last text typed or pasted did not all fit under the cap; any other
+    // edit clears it. The field then says why the typing stopped.
+    bool cut_short() const { return cut_short_; }
 
     // What a one-line field keeps of any text.
     static std::string one_line(std::string_view utf8);
@@ -42,6 +45,7 @@ private:
     std::string composition_;
     std::size_t caret_ = 0;
     std::size_t max_;
+    bool cut_short_ = false;
 };
 
 // Characters (code points) in well-formed UTF-8.

@@ -12,8 +12,10 @@
 #   3b. "Play Again" three times: the 4th online run goes by the house ad,
 #      and Escape there leads on to that run's Results, though a rating is
 #      due.
-#   4. The name form (menu, "Profile") takes a new name through the text
-#      input card, and "Continue" leads to Main.
+#   4. The name form (menu, "Profile") opens on the player's name; a name
+#      the service refuses stays on the form with the service's name; a new
+#      name typed through the text input card is kept, and "Continue" leads
+#      to Main.
 #   5. Started again, the game is online as soon as Mode shows.
 # Usage: tests/e2e/online.sh [BINARY] [SCREENSHOT_DIR]
 #   (needs xvfb, xdotool and chromium)
@@ -138,8 +140,29 @@ click 720 48 0.5    # the menu
 click 572 427 0.6   # Profile
 wait_for screen Profile
 echo "ok: the menu's Profile opens the name form"
+live 40
+entities
+expect "the form opens on the player's name" "$(python3 -c "
+import json, sys
+print([x for x in json.loads(sys.argv[1]) if x['kind'] == 'TxtName'][0]['fields']['input'])" "$last")" "Ada Obi"
+# A name the service refuses (markup) is not kept: the form stays, with the
+# service's name, and its reason on a card that Return closes.
+live 420
+click 384 370 0.6   # the name field, its text input starting from the name
+xdotool key --delay 30 --repeat 7 BackSpace
+xdotool type --delay 40 "<b>Ada"
+xdotool key Return
+sleep 0.3
+click 384 900 0.6   # Continue
+sleep 1.5
+shot refused_name
+xdotool key Return
+state
+expect "a refused name leaves the form open" "$(field "$last" screen)" "Profile"
+expect "a refused name keeps the service's" "$(field "$last" name)" "Ada Obi"
 live 150
 click 384 370 0.6   # the name field
+xdotool key --delay 30 --repeat 24 BackSpace
 xdotool type --delay 40 "Ada Obinna"
 state
 shot text_input_card

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,45 @@ TEST_F(ApiTest, TheWebBuildIsServedWithItsTypes) {
     EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "http://localhost:9000");
     auto other = client_->Get("/api/v1/events/summary", {{"Origin", "http://evil.example"}});
     EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+}
+
+// The hrefs and srcs a page names on its own host.
+std::vector<std::string> own_links(const std::string& html) {
+    std::vector<std::string> links;
+    for (const char* attr : {"href=\"/", "src=\"/"})
+        for (std::size_t at = html.find(attr); at != std::string::npos; at = html.find(attr, at + 1)) {
+            std::size_t start = html.find('"', at) + 1;
+            links.push_back(html.substr(start, html.find('"', start) - start));
+        }
+    return links;
+}
+
+// A category page, where the ads lead, offers the web build only while it is
+// served; every link it has answers.
+TEST_F(ApiTest, TheCategoryPageLinksOnlyToWhatIsThere) {
+    Options bare;
+    bare.data_dir = quorl::testing::scratch_dir("quorl-api-bare");
+    auto without = start(bare);
+    httplib::Client plain("127.0.0.1", without->port());
+    struct Case {
+        const char* name;
+        httplib::Client* client;
+        bool play;
+    } cases[] = {{"with the web build", client_.get(), true}, {"with no play folder", &plain, false}};
+    for (const Case& c : cases) {
+        auto page = c.client->Get("/about/music");
+        ASSERT_TRUE(page && page->status == 200) << c.name;
+        std::vector<std::string> links = own_links(page->body);
+        EXPECT_EQ(std::count(links.begin(), links.end(), "/play/"), c.play ? 1 : 0) << c.name;
+        for (const std::string& link : links) {
+            auto r = c.client->Get(link.c_str());
+            EXPECT_TRUE(r && r->status == 200) << c.name << ": " << link << " answers " << (r ? r->status : -1);
+        }
+    }
+    // The folder is there but the build is not (yet): no link either.
+    std::filesystem::remove(play_ + "/index.html");
+    EXPECT_EQ(client_->Get("/play/")->status, 404);
+    EXPECT_EQ(client_->Get("/about/music")->body.find("/play/"), std::string::npos);
 }
 
 // The game's own service listens before it has opened its store: a request
