@@ -106,6 +106,13 @@ public:
     // The signed-in player's name as the service shows it. A client without
     // names of its own ignores it.
     virtual void rename(const std::string& /*name*/) {}
+    // Sends a player's report of a question ({bank, entry, question, given,
+    // correct, reason, text}); the request's id, answered once on the social
+    // channel by {"type": "report_sent", "id", "ok", "keep"}: "ok" true once
+    // the service has it, "keep" false when it refused the report for good.
+    // 0 when it cannot be sent now (nobody signed in, a client without
+    // reports): nothing is answered then.
+    virtual int send_report(const Json& /*report*/) { return 0; }
 };
 
 // The social network's client. The login, the post dialog and the invite

@@ -1,6 +1,7 @@
 #include "ui/topbar.h"
 
 #include "online/advertising.h"
+#include "quiz/question_report.h"
 #include "runtime/controls.h"
 #include "runtime/game.h"
 #include "runtime/game_art.h"
@@ -38,9 +39,13 @@ void persistent::on_step() {
         s.on_click = 0;
     }
     house_ad_step(*this);
+    pump_reports(game());
 }
 
-void persistent::on_reply(const Reply& r) { house_ad_reply(*this, r); }
+void persistent::on_reply(const Reply& r) {
+    house_ad_reply(*this, r);
+    report_reply(game(), r);
+}
 
 // Runs before every other any-release hook (this entity is the first made), so
 // the drop is settled before the menu may take the release for itself.

@@ -39,6 +39,7 @@ public:
     void load_leaderboard(const std::string& leaderboard, int first, int last, int filter) override;
     void load_picture(const std::string& player_id) override;
     void rename(const std::string& name) override;
+    int send_report(const Json& report) override;
 
     // Signs in as this display name; false while another sign-in runs.
     bool sign_in_as(const std::string& name);
@@ -84,6 +85,7 @@ private:
     // Moves on at each sign-out, so that answers to requests made before it
     // cannot sign the player back in.
     int epoch_ = 0;
+    int report_id_ = 0;
     std::string player_id_, player_name_;
 };
 

@@ -99,6 +99,11 @@ bool ScriptedServices::set(const std::string& service, const std::string& key,
     };
     if (service == "game" && key == "signed-in") return flag(signed_in_);
     if (service == "game" && key == "available") return flag(available_);
+    if (service == "game" && key == "reports") {
+        if (value != "ok" && value != "refuse" && value != "fail" && value != "wait") return false;
+        report_answer_ = value;
+        return true;
+    }
     if (service == "facebook" && key == "status") {
         social_status_ = value;
         return true;
@@ -209,6 +214,16 @@ void ScriptedServices::load_picture(const std::string& player_id) {
 
 void ScriptedServices::rename(const std::string& name) {
     record({{"service", "game"}, {"op", "rename"}, {"name", name}});
+}
+
+int ScriptedServices::send_report(const Json& report) {
+    int id = next_request_id();
+    record({{"service", "game"}, {"op", "report"}, {"id", id}, {"report", report}});
+    if (report_answer_ != "wait")
+        replies.push_back({Channel::Social,
+                           {{"type", "report_sent"}, {"id", id}, {"ok", report_answer_ == "ok"},
+                            {"keep", report_answer_ == "fail"}}});
+    return id;
 }
 
 void ScriptedServices::init() { record({{"service", "facebook"}, {"op", "init"}}); }

@@ -64,6 +64,7 @@ public:
                           int filter) override;
     void load_picture(const std::string& player_id) override;
     void rename(const std::string& name) override;
+    int send_report(const Json& report) override;
     // Social
     void init() override;
     std::string status() override;
@@ -104,6 +105,9 @@ private:
     Json calls_ = Json::array();
     bool signed_in_ = false;
     bool available_ = true;
+    // `service game reports ok|refuse|fail|wait`: how each report sent is
+    // answered; "wait" leaves the answer to the script's `reply` lines.
+    std::string report_answer_ = "wait";
     std::string social_status_;
     // `service facebook invite-recipients N`: the next invite's outcome, or -1.
     int invite_recipients_ = -1;
