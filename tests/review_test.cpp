@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "quiz/question_report.h"
+#include "quiz/report_review.h"
 #include "quiz/review.h"
 #include "tests/quiz_world.h"
 #include "ui/focus.h"
@@ -265,6 +266,75 @@ TEST(Review, ThePlayersLineIsOneCappedLine) {
         {"<b>markup</b> & all", "<b>markup</b> & all"},
     };
     for (const Case& c : cases) EXPECT_EQ(report_line(c.typed), c.kept) << c.typed;
+}
+
+// The studio's export read back: the most reported entries first, each with
+// its reasons and notes, and a note of an entry changed since.
+TEST(ReportExport, TheMostReportedEntriesComeFirstWithTheirReasons) {
+    const std::string text = R"({"reports": [
+        {"bank": "Food", "entry": 12, "question": "Q12", "given": "", "correct": "Urhobo", "reason": "unclear", "text": "", "at": 5},
+        {"bank": "Music", "entry": 2, "question": "Q2", "given": "x", "correct": "y", "reason": "typo", "text": "the quote", "at": 4},
+        {"bank": "Food", "entry": 12, "question": "Q12 old", "given": "Ijaw", "correct": "Urhobo", "reason": "wrong_answer", "text": "<i>no</i>", "at": 3},
+        {"bank": "Food", "entry": 12, "question": "Q12 old", "given": "Ijaw", "correct": "Urhobo", "reason": "unclear", "text": "", "at": 2}]})";
+    std::string error;
+    auto entries = read_report_export(text, error);
+    ASSERT_TRUE(entries) << error;
+    ASSERT_EQ(entries->size(), 2u);
+    const EntryReports& food = (*entries)[0];
+    EXPECT_EQ(food.bank, "Food");
+    EXPECT_EQ(food.entry, 12);
+    EXPECT_EQ(food.count, 3);
+    EXPECT_EQ(food.question, "Q12");  // as the newest report saw it
+    EXPECT_EQ(food.notes, std::vector<std::string>{"<i>no</i>"});
+    QuestionBank bank;
+    bank.name = "Food";
+    bank.entries.resize(12);
+    bank.entries[11].Question = "Q12";
+    bank.entries[11].CorrectAnswer = "Urhobo";
+    QuestionBank music;
+    music.name = "Music";
+    music.entries.resize(2);
+    music.entries[1].Question = "Q2 mended";
+    music.entries[1].CorrectAnswer = "y";
+    auto lines = report_review_lines(*entries, {bank, music});
+    const std::vector<std::string> want = {
+        "4 reports of 2 entries, the most reported first",
+        "Food entry 12: 3 reports (Wrong answer 1, Unclear 2)",
+        "  asked:  \"Q12\"",
+        "  answer: \"Urhobo\"",
+        "  note:   \"<i>no</i>\"",
+        "Music entry 2: 1 report (A typo 1)",
+        "  asked:  \"Q2\"",
+        "  answer: \"y\"",
+        "  note:   \"the quote\"",
+        "  edited since: now \"Q2 mended\", answer \"y\"",
+    };
+    EXPECT_EQ(lines, want);
+}
+
+TEST(ReportExport, ABadFileSaysWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"not json", "not JSON"},
+        {"[]", "not an export of reports: no \"reports\" list"},
+        {R"({"reports": [3]})", "report 1 is not an object"},
+        {R"({"reports": [{"bank": "Food", "entry": "12", "reason": "typo", "question": "q", "correct": "a"}]})",
+         "report 1 has no entry number"},
+        {R"({"reports": [{"bank": "Food", "entry": 12, "reason": "spam", "question": "q", "correct": "a"}]})",
+         "report 1 has no known reason"},
+        {R"({"reports": [{"entry": 12, "reason": "typo", "question": "q", "correct": "a"}]})", "report 1 has no bank"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(read_report_export(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    std::string error;
+    auto none = read_report_export(R"({"reports": []})", error);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
 }
 
 }  // namespace
