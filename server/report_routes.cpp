@@ -158,7 +158,7 @@ std::string render_reports(const std::vector<ReportedEntry>& entries) {
         "<style>.q{font-size:16px;color:#23414F}.a{font-size:14px;color:#5A7C89;margin-top:4px}"
         ".notes{margin:6px 0 0;padding-left:18px;font-size:14px;color:#5A7C89}"
         ".why{display:inline-block;margin:2px 4px 2px 0;padding:2px 8px;border-radius:10px;background:#E5F8FF;"
-        "color:#007399;font-size:13px;font-weight:700}td.entry{width:170px;font-weight:700}</style>"
+        "color:#007399;font-size:13px;font-weight:700}th.entry,td.entry{width:180px}td.entry{font-weight:700}</style>"
         "<div class=\"card\">";
     if (entries.empty()) {
         body += "<div class=\"empty\">No questions reported yet.</div>";
@@ -170,8 +170,13 @@ std::string render_reports(const std::vector<ReportedEntry>& entries) {
             body += "<tr><td class=\"entry\">" + html_escape(r.bank) + " " + std::to_string(r.entry) +
                     "</td><td><div class=\"q\">" + html_escape(r.question) + "</div><div class=\"a\">Answer: " +
                     html_escape(r.correct) + "</div><div>";
-            for (const auto& [reason, n] : e.reasons)
-                body += "<span class=\"why\">" + html_escape(reason_words(reason)) + " " + std::to_string(n) + "</span>";
+            // In the order the game offers them.
+            for (const char* reason : kReportReasons) {
+                auto n = e.reasons.find(reason);
+                if (n != e.reasons.end())
+                    body += "<span class=\"why\">" + html_escape(reason_words(reason)) + " " +
+                            std::to_string(n->second) + "</span>";
+            }
             body += "</div>";
             if (!e.notes.empty()) {
                 body += "<ul class=\"notes\">";
