@@ -83,6 +83,7 @@ void BtnAnswers::on_create() {
 
 void BtnAnswers::act() {
     if (!visible) return;
+    hold_frame(0);
     open_review(game());
     game().discard_input();
 }
@@ -195,7 +196,8 @@ ReviewButton::ReviewButton(Kind kind, const char* label)
 // Every button of the card changes which buttons show, so the touch that
 // acted goes no further this frame: a button shown in its place under the
 // finger must not take the same release.
-ReviewCard* ReviewButton::card() const {
+ReviewCard* ReviewButton::card() {
+    hold_frame(0);  // the any-release hooks do not run after this
     game().discard_input();
     return game().first<ReviewCard>();
 }

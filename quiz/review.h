@@ -53,7 +53,8 @@ public:
     ReviewButton(Kind kind, const char* label);
 
 protected:
-    ReviewCard* card() const;
+    // The card, once this button's touch is spent (see review.cpp).
+    ReviewCard* card();
 };
 
 class ReviewPrev final : public ReviewButton {

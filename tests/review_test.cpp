@@ -5,6 +5,7 @@
 #include "quiz/report_review.h"
 #include "quiz/review.h"
 #include "tests/quiz_world.h"
+#include "tests/script_run.h"
 #include "ui/focus.h"
 
 namespace quorl::test {
@@ -95,6 +96,7 @@ TEST(Review, TheCardPagesThroughTheRunAndBackClosesItFirst) {
     w.tap_kind(Kind::ReviewNext);
     w.tap_kind(Kind::ReviewNext);
     EXPECT_EQ(w.card()->Question, 2);
+    EXPECT_EQ(w.game.first(Kind::ReviewNext)->frame(), 0);  // no pressed look left behind
     // A tap on the card beside its buttons, or on Play Again under it, does nothing.
     w.press(400, 1000);
     w.release(400, 1000);
@@ -266,6 +268,44 @@ TEST(Review, ThePlayersLineIsOneCappedLine) {
         {"<b>markup</b> & all", "<b>markup</b> & all"},
     };
     for (const Case& c : cases) EXPECT_EQ(report_line(c.typed), c.kept) << c.typed;
+}
+
+// The script of docs/driver.md: a report from Results reaches the scripted
+// game service with the entry as shown.
+TEST(Review, TheDriverScriptReportsAQuestionFromResults) {
+    const std::string script =
+        "service game signed-in 1\nservice game reports ok\nuntil-screen Mode\ntap-kind BtnSign\n"
+        "until-screen Main 200\ntap-kind BtnPlay\nuntil-screen Categories 10\nframes 3\ntap-kind CategoryPlay\n"
+        "until-screen Difficulty 10\ntap-kind DiffHard\ntap-kind BtnStart\nuntil-screen Quiz 10\n"
+        "tap-kind QuizB\nframes 45\nuntil-screen Results 4000\nframes 30\ntap-kind BtnAnswers\n"
+        "tap-kind ReviewNext\ntap-kind ReviewReport\ntap-kind ReviewReason 1\ndump calls\n"
+        "reply dialog {\"id\": 2, \"status\": true, \"text\": \"The <answer> is wrong\"}\n"
+        "frames 2\ndump calls\ndump entities\n";
+    std::string dir = fresh_dir("report-script");
+    ScriptRun r = run_script(script, dir, 7);
+    ASSERT_TRUE(r.ok) << r.err;
+    std::vector<Json> out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) out.push_back(Json::parse(line));
+    ASSERT_EQ(out.size(), 3u);
+    auto find = [](const Json& calls, const char* op) {
+        for (const Json& c : calls)
+            if (c.value("op", "") == op) return c;
+        return Json();
+    };
+    EXPECT_EQ(find(out[0], "text_input")["id"], 2);
+    Json report = find(out[1], "report");
+    ASSERT_TRUE(report.is_object()) << out[1].dump();
+    Json card;
+    for (const Json& e : out[2])
+        if (e["kind"] == "ReviewCard") card = e["fields"];
+    EXPECT_EQ(card["Question"], 2);
+    EXPECT_EQ(report["report"]["entry"], card["entry"]);
+    EXPECT_EQ(report["report"]["question"], card["question"]);
+    EXPECT_EQ(report["report"]["correct"], card["correct"]);
+    EXPECT_EQ(report["report"]["reason"], "wrong_answer");
+    EXPECT_EQ(report["report"]["text"], "The <answer> is wrong");
+    EXPECT_EQ(card["reported"], "wrong_answer");
 }
 
 // The studio's export read back: the most reported entries first, each with
