@@ -175,6 +175,12 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual int text_input(const std::string& prompt, const std::string& initial) = 0;
+    // The same for a longer line of free text, of at most `max_chars`
+    // characters where the dialog caps what is typed (a name's input is
+    // capped to a name). Answered as text_input is.
+    virtual int text_line(const std::string& prompt, const std::string& initial, std::size_t /*max_chars*/) {
+        return text_input(prompt, initial);
+    }
     // Shown without waiting.
     virtual void message(const std::string& text) = 0;
     // While a dialog that is typed into is open, the keyboard is its own and

@@ -117,7 +117,7 @@ void ReviewCard::reason_chosen(int r) {
     Game& g = game();
     if (!choosing || request != 0 || r < 0 || r > 3) return;
     reason = r;
-    request = g.platform.dialogs->text_input(kPrompt, "");
+    request = g.platform.dialogs->text_line(kPrompt, "", kReportTextChars);
     choose(true);
 }
 

@@ -284,6 +284,13 @@ int ScriptedServices::text_input(const std::string& prompt, const std::string& i
     return id;
 }
 
+int ScriptedServices::text_line(const std::string& prompt, const std::string& initial, std::size_t max_chars) {
+    int id = next_request_id();
+    record({{"service", "dialog"}, {"op", "text_input"}, {"id", id}, {"prompt", prompt},
+            {"default", initial}, {"max_chars", max_chars}});
+    return id;
+}
+
 void ScriptedServices::message(const std::string& text) {
     record({{"service", "dialog"}, {"op", "message"}, {"text", text}});
 }

@@ -83,6 +83,7 @@ public:
                   const std::string& data) override;
     // Dialogs
     int text_input(const std::string& prompt, const std::string& initial) override;
+    int text_line(const std::string& prompt, const std::string& initial, std::size_t max_chars) override;
     void message(const std::string& text) override;
     bool has_keyboard() const override { return dialog_keyboard_; }
     // Http
