@@ -1,5 +1,7 @@
 #include "quiz/review.h"
 
+#include <algorithm>
+
 #include "quiz/question_report.h"
 #include "runtime/game.h"
 #include "runtime/game_art.h"
@@ -36,6 +38,15 @@ bool confirmed(const Json& body) {
     auto it = body.find("status");
     if (it == body.end()) return false;
     return it->is_boolean() ? it->get<bool>() : it->is_number() && it->get<double>() != 0;
+}
+
+// An answer on one line of the card: smaller when the card's width asks for it.
+void draw_answer(Canvas& c, Game& g, double y, const std::string& text, Color colour) {
+    constexpr double kRoom = 620;
+    int size = 30;
+    double w = g.measure.text_width(text, Font::Bold, size);
+    if (w > kRoom) size = std::max(18, int(size * kRoom / w));
+    c.draw_text(384, y + (30 - size) / 2.0, text, {Font::Bold, size, colour, Align::Center});
 }
 
 void place(Entity* e, double x, double y, bool shown) {
@@ -154,12 +165,10 @@ void ReviewCard::draw_world(Canvas& c) {
     c.draw_text(384, kCardTop + 80, g.run_record->bank, {Font::Regular, 24, kGrey, Align::Center});
     c.draw_text(384, kCardTop + 130, q->question, {Font::Light, 30, rgb(0x000000), Align::Center, false, 600, 42});
     c.draw_text(384, 500, "Your answer", {Font::Regular, 24, kGrey, Align::Center});
-    if (!q->answered)
-        c.draw_text(384, 532, "Time ran out", {Font::Bold, 30, kOrange, Align::Center, false, 620});
-    else
-        c.draw_text(384, 532, q->given, {Font::Bold, 30, q->given == q->correct ? kGreen : kRed, Align::Center, false, 620});
+    if (!q->answered) draw_answer(c, g, 532, "Time ran out", kOrange);
+    else draw_answer(c, g, 532, q->given, q->given == q->correct ? kGreen : kRed);
     c.draw_text(384, 590, "Right answer", {Font::Regular, 24, kGrey, Align::Center});
-    c.draw_text(384, 622, q->correct, {Font::Bold, 30, kBlue, Align::Center, false, 620});
+    draw_answer(c, g, 622, q->correct, kBlue);
     std::string status;
     Color colour = kGrey;
     if (choosing) {
