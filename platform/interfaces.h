@@ -116,6 +116,13 @@ public:
     //                                           reply of the first two forms.
     // A client without names of its own returns false and nothing follows.
     virtual bool rename(const std::string& /*name*/) { return false; }
+    // Sends a player's report of a question ({bank, entry, question, given,
+    // correct, reason, text}); the request's id, answered once on the social
+    // channel by {"type": "report_sent", "id", "ok", "keep"}: "ok" true once
+    // the service has it, "keep" false when it refused the report for good.
+    // 0 when it cannot be sent now (nobody signed in, a client without
+    // reports): nothing is answered then.
+    virtual int send_report(const Json& /*report*/) { return 0; }
 };
 
 // The social network's client. The login, the post dialog and the invite
@@ -178,6 +185,12 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual int text_input(const std::string& prompt, const std::string& initial) = 0;
+    // The same for a longer line of free text, of at most `max_chars`
+    // characters where the dialog caps what is typed (a name's input is
+    // capped to a name). Answered as text_input is.
+    virtual int text_line(const std::string& prompt, const std::string& initial, std::size_t /*max_chars*/) {
+        return text_input(prompt, initial);
+    }
     // Shown without waiting.
     virtual void message(const std::string& text) = 0;
     // While a dialog that is typed into is open, the keyboard is its own and

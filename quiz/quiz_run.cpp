@@ -4,6 +4,7 @@
 
 #include "online/advertising.h"
 #include "platform/number_text.h"
+#include "quiz/question_report.h"
 #include "quiz/results.h"
 #include "runtime/controls.h"
 #include "runtime/game.h"
@@ -50,6 +51,8 @@ void QuizFun::on_create() {
     Correct = bank.CorrectAnswer[std::size_t(bank.Order[1])];
     RandomAnswers = game().rng.below(5) + 1;
     show_entry(bank.Order[1]);
+    record_run_start(game(), s.quiz);
+    record_asked(game(), 1, bank.Order[1], bank.Question[std::size_t(bank.Order[1])], Correct);
 }
 
 void QuizFun::show_entry(int entry) {
@@ -77,6 +80,7 @@ void QuizFun::ask(int question) {
     Correct = bank.CorrectAnswer[std::size_t(entry)];
     QuizPic = bank.Picture[std::size_t(entry)];
     show_entry(entry);
+    record_asked(game(), QuestionId, entry, bank.Question[std::size_t(entry)], Correct);
 }
 
 // The end of the answer pause.
@@ -195,6 +199,7 @@ void AnswerButton::on_release() {
     QuizFun* run = quiz_fun(g);
     if (!run || answers_locked(g) || !touch_is_for(*this)) return;
     GameState& s = gs();
+    if (!Answer.empty()) record_answer(g, run->QuestionId, Answer);
     // An empty text is no answer, even where it equals an empty correct one.
     if (!Answer.empty() && Answer == run->Correct) {
         s.points += points_per_answer(s.difficulty);

@@ -6,6 +6,7 @@
 #include "online/usage.h"
 #include "platform/number_text.h"
 #include "quiz/quiz_run.h"
+#include "quiz/review.h"
 #include "runtime/game.h"
 #include "runtime/game_art.h"
 #include "runtime/save_file.h"
@@ -81,6 +82,15 @@ void FunResults::draw_world(Canvas& c) {
                 {Font::Regular, 24, rgb(0x99CC00), Align::Center});
     c.draw_text(384, 314, "#You are ranked as a", {Font::Regular, 24, rgb(0x669900), Align::Center});
     c.draw_text(384, 710, ranktext, {Font::Light, 34, rgb(0x33B5E5), Align::Center});
+}
+
+// The controller is made before the top bar's back arrow, so it hears the
+// key first, and keeps it from leaving the screen.
+void FunResults::on_back() {
+    auto* card = game().first<ReviewCard>();
+    if (!card) return;
+    card->back();
+    game().discard_input();
 }
 
 void FunResults::dump_fields(Json& out) const {

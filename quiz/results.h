@@ -25,6 +25,8 @@ public:
     void on_create() override;
     void draw_world(Canvas& c) override;
     void dump_fields(Json& out) const override;
+    // Back closes the answers' overlay first (quiz/review.h).
+    void on_back() override;
 
     double Right = 0;
     std::string toptext, ranktext;

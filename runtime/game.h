@@ -35,6 +35,11 @@ using EntityFactory = std::unique_ptr<Entity> (*)();
 
 // The question banks this run plays, read and checked once (quiz/question_bank.h).
 struct QuestionBanks;
+// The questions of the last run and the players' reports waiting to be sent
+// (quiz/question_report.h). Neither is saved progress: data.ini knows
+// nothing of them.
+struct RunRecord;
+struct ReportQueue;
 
 class Game {
 public:
@@ -59,6 +64,8 @@ public:
     // ad, which comes before Results: whether it earned a star, for Results
     // to show. Nothing when Results settles the run itself.
     std::optional<bool> settled_run;
+    std::shared_ptr<RunRecord> run_record;
+    std::shared_ptr<ReportQueue> reports;
 
     // Enters the first screen. Separate from construction so tests can set up
     // the platform first.

@@ -15,6 +15,8 @@ namespace quorl {
     X(QuizFun) X(Clock) X(QuizA) X(QuizB) X(QuizC) X(QuizD) X(EfCorrect) X(EfCorrect2)        \
     X(EfWrong) X(Timesup)                                                                     \
     X(FunResults) X(BtnResultLeader) X(BtnPlayAgain) X(Medal) X(BigStar)                      \
+    X(BtnAnswers) X(ReviewCard) X(ReviewPrev) X(ReviewNext) X(ReviewReport) X(ReviewReason)   \
+    X(ReviewClose)                                                                            \
     X(CategoryFun) X(Category) X(CategoryPlay) X(CategoryUnlock) X(ListFooter)                \
     X(DiffEasy) X(DiffMedium) X(DiffHard) X(BtnStart) X(FunDifficulty)                        \
     X(LogoSm) X(BtnSign) X(BtnGuest) X(BtnContinue) X(TxtName) X(SelGender) X(SelAge)         \

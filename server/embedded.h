@@ -21,6 +21,11 @@ struct Options {
     long token_days = 90;    // a session's life
     int score_posts_per_minute = 10;
     int events_per_minute = 60;
+    int reports_per_minute = 5;
+    // The studio's credential: the SHA-256 (64 hex digits) of the secret that
+    // opens the studio's report pages, never the secret. Empty: those pages
+    // are not there (404).
+    std::string studio_key_sha256;
     int request_deadline_ms = 10000;  // first byte of a request to the end of its answer
     // The game's start: listen at once and open the store on the service's
     // own thread (a request that comes meanwhile waits for it), and draw the

@@ -1,5 +1,7 @@
 // quorl-service --data DIR [--port N] [--listen ADDR] [--database URL]
 //               [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]
+//               [--studio-key-sha256 HEX]
+// The studio's credential may come from QUORL_STUDIO_KEY_SHA256 instead.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,8 @@ int usage(const std::string& why) {
     std::fprintf(stderr,
                  "quorl-service: %s\n"
                  "usage: quorl-service --data DIR [--port N] [--listen ADDR] [--database URL]\n"
-                 "                     [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]\n",
+                 "                     [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]\n"
+                 "                     [--studio-key-sha256 HEX]\n",
                  why.c_str());
     return 2;
 }
@@ -26,6 +29,17 @@ bool whole_number(const char* v, int lo, int hi, int& out) {
     return true;
 }
 
+// 64 hex digits, as lower case; nothing for anything else.
+bool digest_text(std::string v, std::string& out) {
+    if (v.size() != 64) return false;
+    for (char& c : v) {
+        if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    out = v;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +47,9 @@ int main(int argc, char** argv) {
     o.port = 8080;
     o.threads = 128;
     o.quick_start = false;
+    if (const char* key = std::getenv("QUORL_STUDIO_KEY_SHA256"); key && *key)
+        if (!digest_text(key, o.studio_key_sha256))
+            return usage("QUORL_STUDIO_KEY_SHA256 is the SHA-256 of the studio's key: 64 hex digits");
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage(a == "--help" ? "" : a + " needs a value");
@@ -43,7 +60,10 @@ int main(int argc, char** argv) {
         else if (a == "--ads") o.ads_dir = v;
         else if (a == "--play-dir") o.play_dir = v;
         else if (a == "--allow-origin") o.allow_origin = v;
-        else if (a == "--port") {
+        else if (a == "--studio-key-sha256") {
+            if (!digest_text(v, o.studio_key_sha256))
+                return usage("--studio-key-sha256 is the SHA-256 of the studio's key: 64 hex digits");
+        } else if (a == "--port") {
             if (!whole_number(v, 0, 65535, o.port)) return usage("--port needs 0 to 65535");
         } else if (a == "--threads") {
             if (!whole_number(v, 1, 4096, o.threads)) return usage("--threads needs 1 to 4096");

@@ -18,7 +18,7 @@
 
 namespace quorl::service {
 
-inline constexpr int kModuleAbi = 2;
+inline constexpr int kModuleAbi = 3;
 
 // What an entry point is: given the kModuleAbi the program was built with,
 // its table, or nullptr when the module was built for another.

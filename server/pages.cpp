@@ -116,6 +116,10 @@ std::string render_about(const std::string& title, const std::string& text, bool
                 "<div class=\"card\"><div class=\"body\">" + html_escape(text) + play + "</div></div>");
 }
 
+std::string render_page(const std::string& title, const std::string& subtitle, const std::string& body) {
+    return page(title, subtitle, body);
+}
+
 std::string render_not_found() {
     return page("Not found", "Quorl Quiz", "<div class=\"card\"><div class=\"empty\">There is nothing here.</div></div>");
 }

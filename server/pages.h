@@ -19,5 +19,8 @@ std::string render_event_counts(const std::vector<DayCount>& days);
 // served at /play/, since a page never links to what is not there.
 std::string render_about(const std::string& title, const std::string& text, bool play_link);
 std::string render_not_found();
+// Any page in the service's look: its header with the title and subtitle
+// (both escaped here), then the body as given.
+std::string render_page(const std::string& title, const std::string& subtitle, const std::string& body);
 
 }  // namespace quorl::service

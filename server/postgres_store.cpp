@@ -75,6 +75,12 @@ const Statement kStatements[] = {
     {"event_anonymous", "INSERT INTO events (at, day, category, label, value, player_id) VALUES ($1, $2, $3, $4, $5, NULL)"},
     {"event_counts",
      "SELECT day, label, COUNT(*) FROM events WHERE day >= $1 GROUP BY day, label ORDER BY day DESC, label"},
+    {"add_report",
+     "INSERT INTO reports (at, player_id, bank, entry, question, given, correct, reason, text) "
+     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"},
+    {"reports",
+     "SELECT bank, entry, question, given, correct, reason, text, player_id, at FROM reports "
+     "ORDER BY at DESC, id DESC LIMIT $1"},
 };
 
 using Snapshot = pqxx::transaction<pqxx::repeatable_read, pqxx::read_only>;
@@ -218,6 +224,31 @@ public:
         std::vector<DayCount> out;
         for (const auto& row : t.exec_prepared("event_counts", since_day))
             out.push_back({row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<long>()});
+        return out;
+    }
+
+    Outcome add_report(const std::string& token_hash, const ReportIn& r, Seconds now,
+                       const PostLimit& limit) override {
+        auto c = connection();
+        pqxx::work w(*c);
+        auto who = w.exec_prepared("lock_session_player", token_hash, now);
+        if (who.empty()) return Outcome::Unauthorized;
+        if (!count_post(w, token_hash, limit, now)) return Outcome::RateLimited;
+        w.exec_prepared("add_report", now, who[0][0].as<std::string>(), r.bank, std::int64_t(r.entry), r.question,
+                        r.given, r.correct, r.reason, r.text);
+        w.commit();
+        return Outcome::Done;
+    }
+
+    std::vector<ReportRow> reports(long limit) override {
+        auto c = connection();
+        pqxx::read_transaction t(*c);
+        std::vector<ReportRow> out;
+        for (const auto& row : t.exec_prepared("reports", std::int64_t(limit)))
+            out.push_back({{row[0].as<std::string>(), row[1].as<long>(), row[2].as<std::string>(),
+                            row[3].as<std::string>(), row[4].as<std::string>(), row[5].as<std::string>(),
+                            row[6].as<std::string>()},
+                           row[7].as<std::string>(), row[8].as<std::int64_t>()});
         return out;
     }
 

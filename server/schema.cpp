@@ -90,11 +90,46 @@ CREATE TABLE events (
 CREATE INDEX events_day_label ON events(day, label);
 )sql";
 
+// Players' reports of questions, kept with the texts the game showed, since
+// an entry may be edited after it was reported.
+const char* const kReportsSqlite = R"sql(
+CREATE TABLE reports (
+  id INTEGER PRIMARY KEY,
+  at INTEGER NOT NULL,
+  player_id TEXT NOT NULL,
+  bank TEXT NOT NULL,
+  entry INTEGER NOT NULL,
+  question TEXT NOT NULL,
+  given TEXT NOT NULL,
+  correct TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  text TEXT NOT NULL);
+CREATE INDEX reports_entry ON reports(bank, entry);
+CREATE INDEX reports_at ON reports(at);
+)sql";
+
+const char* const kReportsPostgres = R"sql(
+CREATE TABLE reports (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  at BIGINT NOT NULL,
+  player_id TEXT NOT NULL,
+  bank TEXT NOT NULL,
+  entry BIGINT NOT NULL,
+  question TEXT NOT NULL,
+  given TEXT NOT NULL,
+  correct TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  text TEXT NOT NULL);
+CREATE INDEX reports_entry ON reports(bank, entry);
+CREATE INDEX reports_at ON reports(at);
+)sql";
+
 }  // namespace
 
 const std::vector<Migration>& migrations() {
     static const std::vector<Migration> kAll = {
         {1, "players, sessions, scores, buckets, post windows, events", kFirstSqlite, kFirstPostgres},
+        {2, "reports of questions", kReportsSqlite, kReportsPostgres},
     };
     return kAll;
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "server/report_routes.h"
+
 namespace quorl::service {
 
 namespace {
@@ -66,6 +68,7 @@ void Service::install(httplib::Server& server) {
     install_common_handlers(server, options_);
     install_api_routes(server, *this);
     install_web_paths(server, *this);
+    install_report_routes(server, *this);
     install_play_files(server, options_.play_dir);
 }
 

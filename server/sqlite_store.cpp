@@ -277,6 +277,35 @@ public:
         return out;
     }
 
+    Outcome add_report(const std::string& token_hash, const ReportIn& r, Seconds now,
+                       const PostLimit& limit) override {
+        Outcome out = Outcome::Done;
+        write([&](Conn& c) {
+            auto who = token_player(c, token_hash, now);
+            if (!who) return out = Outcome::Unauthorized, false;
+            if (!count_post(c, token_hash, limit, now)) return out = Outcome::RateLimited, false;
+            c.query("INSERT INTO reports (at, player_id, bank, entry, question, given, correct, reason, text) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+                .bind(now, who->id, r.bank, std::int64_t(r.entry), r.question, r.given, r.correct, r.reason, r.text)
+                .run();
+            return true;
+        });
+        return out;
+    }
+
+    std::vector<ReportRow> reports(long limit) override {
+        auto r = reader();
+        auto q = r->query(
+            "SELECT bank, entry, question, given, correct, reason, text, player_id, at FROM reports "
+            "ORDER BY at DESC, id DESC LIMIT ?1");
+        q.bind(std::int64_t(limit));
+        std::vector<ReportRow> out;
+        while (q.next())
+            out.push_back({{q.text(0), long(q.i64(1)), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6)},
+                           q.text(7), q.i64(8)});
+        return out;
+    }
+
 private:
     // --- Group commit --------------------------------------------------------
 

@@ -56,6 +56,21 @@ struct DayCount {
     long count = 0;
 };
 
+// A player's report of one question, as the game showed it: the bank's key,
+// the entry's number and its texts then, so that a report outlives an edit of
+// the entry.
+struct ReportIn {
+    std::string bank;
+    long entry = 0;
+    std::string question, given, correct, reason, text;
+};
+
+struct ReportRow {
+    ReportIn report;
+    std::string player_id;
+    Seconds at = 0;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -78,6 +93,11 @@ public:
                               Seconds now, const PostLimit& limit) = 0;
     // Counts by day and label since the given day ("YYYY-MM-DD"), newest first.
     virtual std::vector<DayCount> event_counts(const std::string& since_day) = 0;
+    // A report counts against the token's limit of reports.
+    virtual Outcome add_report(const std::string& token_hash, const ReportIn& r, Seconds now,
+                               const PostLimit& limit) = 0;
+    // The newest reports first, at most `limit` of them.
+    virtual std::vector<ReportRow> reports(long limit) = 0;
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; an empty URL opens

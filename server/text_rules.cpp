@@ -80,6 +80,23 @@ std::optional<std::string> clean_name(std::string_view raw) {
 
 bool valid_event_text(std::string_view s) { return plain_text(s, 64); }
 
+bool valid_report_reason(std::string_view s) {
+    for (const char* r : kReportReasons)
+        if (s == r) return true;
+    return false;
+}
+
+bool valid_report_question(std::string_view s) { return plain_text(s, 600); }
+
+bool valid_report_answer(std::string_view s) { return s.empty() || plain_text(s, 200); }
+
+bool valid_report_text(std::string_view s) {
+    if (s.empty()) return true;
+    if (!plain_text(s, kReportTextMaxChars)) return false;
+    // U+2028 and U+2029 break a line as a newline does.
+    return s.find("\xE2\x80\xA8") == std::string_view::npos && s.find("\xE2\x80\xA9") == std::string_view::npos;
+}
+
 bool valid_key(std::string_view s) {
     if (s.empty() || s.size() > 64) return false;
     for (char c : s)

@@ -28,6 +28,7 @@
 #include "platform/sdl/sdl_pointer.h"
 #include "platform/sdl/sign_in_card.h"
 #include "platform/sdl/window_place.h"
+#include "quiz/question_report.h"
 #include "runtime/game_art.h"
 #include "runtime/save_file.h"
 #include "shell/driver.h"
@@ -97,6 +98,7 @@ public:
         // What saves killed part-way in earlier runs left behind.
         storage_.remove_stale_temporaries(kSaveFile);
         storage_.remove_stale_temporaries(kRemindersFile);
+        storage_.remove_stale_temporaries(kReportsFile);
         platform_.storage = &storage_;
         platform_.content = &content_files_;
         open_window(o);

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include "quiz/question_report.h"
 #include "runtime/game_art.h"
 #include "runtime/save_file.h"
 
@@ -12,6 +13,7 @@ HeadlessShell::HeadlessShell(const HeadlessOptions& o)
     services_.attach(platform_);
     // What saves killed part-way in earlier runs left behind.
     storage_.remove_stale_temporaries(kSaveFile);
+    storage_.remove_stale_temporaries(kReportsFile);
     platform_.storage = &storage_;
     platform_.content = &content_files_;
     game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);

@@ -8,6 +8,7 @@
 #include "online/sign_in.h"
 #include "quiz/quiz_run.h"
 #include "quiz/results.h"
+#include "quiz/review.h"
 #include "runtime/game.h"
 #include "ui/focus.h"
 #include "ui/main_menu.h"
@@ -31,6 +32,7 @@ void register_all_kinds() {
     register_music_kinds();
     register_quiz_kinds();
     register_results_kinds();
+    register_review_kinds();
     register_category_kinds();
     register_difficulty_kinds();
     register_rating_kinds();

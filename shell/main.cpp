@@ -1,6 +1,7 @@
 // quorl-quiz [--headless] [--data-dir DIR] [--script FILE|-] [--seed N]
 //            [--studio-host HOST[:PORT]] [--renderer auto|software|accelerated]
 //            [--window WxH] [--social-origin URL]
+// quorl-quiz --check-content [--reports FILE]
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -16,6 +17,7 @@
 #include "platform/file_storage.h"
 #include "platform/public_host.h"
 #include "quiz/content_check.h"
+#include "quiz/report_review.h"
 #include "shell/desktop_shell.h"
 #include "shell/driver.h"
 #include "shell/headless_shell.h"
@@ -27,6 +29,7 @@ namespace {
 struct Options {
     bool headless = false;
     bool check_content = false;
+    std::string reports;  // with --check-content: an export of players' reports
     std::string data_dir, script, studio_host, social_origin;
     std::optional<std::uint64_t> seed;
     RendererChoice renderer = RendererChoice::Auto;
@@ -38,7 +41,7 @@ int usage(const char* why) {
                  "quorl-quiz: %s\n"
                  "usage: quorl-quiz [--headless] [--data-dir DIR] [--script FILE|-] [--seed N]\n"
                  "                  [--studio-host HOST[:PORT]] [--renderer auto|software|accelerated]\n"
-                 "                  [--window WxH] [--social-origin URL] | --check-content\n",
+                 "                  [--window WxH] [--social-origin URL] | --check-content [--reports FILE]\n",
                  why);
     return 2;
 }
@@ -55,13 +58,14 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--check-content") {
             o.check_content = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--studio-host" || a == "--seed" ||
-                   a == "--renderer" || a == "--window" || a == "--social-origin") {
+                   a == "--renderer" || a == "--window" || a == "--social-origin" || a == "--reports") {
             const char* v = value();
             if (!v) return error = a + " needs a value", false;
             if (a == "--data-dir") o.data_dir = v;
             if (a == "--script") o.script = v;
             if (a == "--studio-host") o.studio_host = v;
             if (a == "--social-origin") o.social_origin = v;
+            if (a == "--reports") o.reports = v;
             if (a == "--seed") {
                 char* end = nullptr;
                 unsigned long long n = std::strtoull(v, &end, 10);
@@ -81,6 +85,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             return error = "unknown argument " + a, false;
         }
     }
+    if (!o.reports.empty() && !o.check_content) return error = "--reports goes with --check-content", false;
     return true;
 }
 
@@ -92,8 +97,31 @@ std::string default_data_dir() {
     return dir;
 }
 
+// The entries players reported, from the studio's export, the most reported
+// first; then the banks are checked as ever. A file that is no export stops
+// here, with the reason.
+bool review_reports(const std::string& file, Storage& content) {
+    FileRead f = read_plain_file(file, 16 << 20);
+    std::string error;
+    std::optional<std::vector<EntryReports>> entries;
+    if (f.status == FileRead::Status::Read) entries = read_report_export(f.bytes, error);
+    else error = f.status == FileRead::Status::Missing ? "no such file" : f.why;
+    if (!entries) {
+        std::fprintf(stderr, "quorl-quiz: %s: %s\n", file.c_str(), error.c_str());
+        return false;
+    }
+    std::vector<QuestionBank> banks;
+    for (const BankFile& b : kBankFiles) {
+        std::vector<std::string> errors;
+        if (auto text = content.read(b.file)) banks.push_back(parse_bank(*text, errors));
+    }
+    for (const auto& line : report_review_lines(*entries, banks)) std::printf("%s\n", line.c_str());
+    std::printf("\n");
+    return true;
+}
+
 // Checks the question banks and pictures; prints each problem on a line.
-int check_content_command() {
+int check_content_command(const std::string& reports) {
     TTF_Init();
     SdlFonts fonts(default_font_dir());
     if (!fonts.ok()) {
@@ -102,6 +130,7 @@ int check_content_command() {
     }
     ContentPaths paths = default_content_paths();
     ContentStorage content(paths);
+    if (!reports.empty() && !review_reports(reports, content)) return 1;
     std::vector<std::string> problems = check_content(content, fonts);
     for (const auto& p : problems) std::printf("%s\n", p.c_str());
     std::printf("%zu problems in 7 banks and 110 pictures\n", problems.size());
@@ -128,7 +157,7 @@ int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parse(argc, argv, o, error)) return usage(error.c_str());
-    if (o.check_content) return check_content_command();
+    if (o.check_content) return check_content_command(o.reports);
     if (o.data_dir.empty()) o.data_dir = default_data_dir();
     if (o.data_dir.empty() || !make_dirs(o.data_dir)) {
         std::fprintf(stderr, "quorl-quiz: cannot use the data folder '%s'\n", o.data_dir.c_str());

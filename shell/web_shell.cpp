@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "quiz/question_report.h"
 #include "runtime/game_art.h"
 #include "runtime/save_file.h"
 
@@ -53,6 +54,7 @@ WebShell::WebShell(const WebOptions& o)
     platform_.content = &content_files_;
     // A save cut short by a closed tab leaves its temporary file behind.
     storage_.remove_stale_temporaries(kSaveFile);
+    storage_.remove_stale_temporaries(kReportsFile);
     software_ = o.software;
     open_window();
     if (!renderer_) return;

@@ -46,6 +46,29 @@ protected:
     std::string host;
 };
 
+// A report from the desktop client reaches the store as the game showed it;
+// one the service refuses as malformed is answered as refused for good, and
+// one sent by nobody signed in is not sent at all.
+TEST_F(RealService, AReportGoesToTheServiceAndAMalformedOneIsRefusedForGood) {
+    Client ada(host, fresh_dir("real-report"));
+    EXPECT_EQ(ada.game().send_report({{"bank", "Food"}}), 0);
+    sign_in(ada, "Ada");
+    Json report = {{"bank", "Politics & History"}, {"entry", 31}, {"question", "Which kingdom…?"},
+                   {"given", ""}, {"correct", "Benin"}, {"reason", "unclear"}, {"text", "<i>Ọba</i>"}};
+    int id = ada.game().send_report(report);
+    ASSERT_NE(id, 0);
+    Json bad = report;
+    bad["text"] = "two\nlines";
+    int bad_id = ada.game().send_report(bad);
+    ASSERT_TRUE(ada.wait_replies(4));
+    for (int i : {2, 3}) {
+        const Json& r = ada.reply(i);
+        EXPECT_EQ(r["type"], "report_sent");
+        if (r["id"] == id) EXPECT_EQ(r, (Json{{"type", "report_sent"}, {"id", id}, {"ok", true}, {"keep", false}}));
+        else EXPECT_EQ(r, (Json{{"type", "report_sent"}, {"id", bad_id}, {"ok", false}, {"keep", false}}));
+    }
+}
+
 TEST_F(RealService, TwoPlayersPostScoresAndReadTheBoardInRankOrder) {
     Client ada(host, fresh_dir("real-ada")), bayo(host, fresh_dir("real-bayo"));
     sign_in(ada, "Ada");

@@ -179,6 +179,42 @@ TEST_F(Window, TheTextInputCardHasTheKeyboardAndAnswersWithItsId) {
     EXPECT_EQ(game().screen(), Screen::Main);
 }
 
+// A line of free text (a report's note) takes far more than a name: the card
+// scrolls it in its field, draws every frame, and caps it at its own length.
+TEST_F(Window, ALongLineIsTypedWholeUpToItsCap) {
+    game().switch_to(Screen::Categories);
+    frames(1);
+    listen();
+    int id = game().platform.dialogs->text_line("Anything to add? (optional)", "", 200);
+    std::string want;
+    for (int i = 0; i < 30; ++i) {
+        SDL_Event typed = text_event("ẹ wide words ");  // 13 characters
+        SDL_PushEvent(&typed);
+        frames(1);
+        want += "ẹ wide words ";
+    }
+    press_key(SDLK_HOME);
+    frames(1);
+    press_key(SDLK_RETURN);
+    frames(3);
+    ASSERT_EQ(answers.size(), 1u);
+    std::string cut;  // the first 200 characters
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < want.size() && chars < 200; ++i) {
+        cut += want[i];
+        if (i + 1 == want.size() || (static_cast<unsigned char>(want[i + 1]) & 0xC0) != 0x80) ++chars;
+    }
+    EXPECT_EQ(answers[0], (Json{{"id", id}, {"status", true}, {"text", cut}}));
+    // A name's input is still a name's.
+    game().platform.dialogs->text_input("Please Enter Your Name", "");
+    SDL_Event typed = text_event("abcdefghijklmnopqrstuvwxyz");
+    SDL_PushEvent(&typed);
+    press_key(SDLK_RETURN);
+    frames(3);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1]["text"], "abcdefghijklmnopqrstuvwx");
+}
+
 // With the service down, "Play Online" opens the sign-in card, the sign-in
 // fails within a moment without holding up a frame, the card says so, and
 // Escape leaves the player on Mode, offline. A finished run then posts

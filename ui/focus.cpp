@@ -4,6 +4,7 @@
 
 #include "audio/music_player.h"
 #include "online/sharing.h"
+#include "quiz/review.h"
 #include "runtime/game.h"
 #include "runtime/game_art.h"
 #include "ui/navigation.h"
@@ -60,7 +61,9 @@ FocusRing* the_ring(Game& g) { return g.first<FocusRing>(); }
 // first network, or else the first control of the screen's own content.
 Entity* first_stop(const std::vector<Entity*>& stops) {
     for (Entity* e : stops)
-        if (e->kind == Kind::BtnHome || e->kind == Kind::SaveNotice || e->kind == Kind::Facebook) return e;
+        if (e->kind == Kind::BtnHome || e->kind == Kind::SaveNotice || e->kind == Kind::Facebook ||
+            e->kind == Kind::ReviewNext || e->kind == Kind::ReviewReason)
+            return e;
     for (Entity* e : stops)
         if (!e->screen_layer()) return e;
     return stops.empty() ? nullptr : stops.front();
@@ -83,10 +86,13 @@ std::vector<Entity*> focus_order(Game& g) {
     if (g.screen() == Screen::Quiz) return {};
     // The share overlay holds the focus while it is open, as it holds the touches.
     const bool overlay = g.exists(Kind::Shade);
+    // So does the answers' overlay on Results.
+    const bool review = review_open(g);
     std::vector<Entity*> stops;
     for (Entity* e : g.live()) {
         if (!e->visible || !e->takes_focus()) continue;
         if (overlay && !in_share_overlay(*e)) continue;
+        if (review && !in_review(e->kind)) continue;
         // Left or right of the screen (the hidden music panel) is out of
         // reach; above or below it, a list scrolls the control into view.
         FocusSpot s = focus_spot(*e);

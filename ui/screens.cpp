@@ -80,7 +80,8 @@ void place_screen(Game& g, Screen s) {
                       {Kind::Medal, 384, 540},
                       {Kind::BtnPlayAgain, 104, 800},
                       {Kind::BtnResultLeader, 104, 910},
-                      {Kind::BtnShare, 404, 910}});
+                      {Kind::BtnShare, 404, 910},
+                      {Kind::BtnAnswers, 254, 1010}});
             place_frame(g, s, true);
             return;
         case Screen::Categories:

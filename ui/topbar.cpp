@@ -2,6 +2,7 @@
 
 #include "online/advertising.h"
 #include "online/name_form.h"
+#include "quiz/question_report.h"
 #include "runtime/controls.h"
 #include "runtime/game.h"
 #include "runtime/game_art.h"
@@ -39,11 +40,13 @@ void persistent::on_step() {
         s.on_click = 0;
     }
     house_ad_step(*this);
+    pump_reports(game());
 }
 
 void persistent::on_reply(const Reply& r) {
     house_ad_reply(*this, r);
     take_renamed(game(), r);
+    report_reply(game(), r);
 }
 
 // Runs before every other any-release hook (this entity is the first made), so

@@ -222,6 +222,23 @@ void DesktopGameService::on_renamed(FetchResult& r, const std::string& sent) {
     reply({{"type", "renamed"}, {"ok", true}, {"name", player_name_}});
 }
 
+// A report refused as malformed (400) is refused for good; any other
+// failure leaves it with the game to send again.
+int DesktopGameService::send_report(const Json& report) {
+    if (!signed_in_) return 0;
+    int id = ++report_id_;
+    FetchRequest r = service_request("POST", link("/api/v1/reports"), &report, session_.token);
+    r.done = [this, id, epoch = epoch_](FetchResult& res) {
+        bool ok = res.ok();
+        bool malformed = res.error == FetchError::None && res.status == 400;
+        if (!ok) log_.line("Game service: the report was not sent: " + failure_text(res));
+        if (res.error == FetchError::None && res.status == 401 && epoch == epoch_) forget_token();
+        reply({{"type", "report_sent"}, {"id", id}, {"ok", ok}, {"keep", !ok && !malformed}});
+    };
+    send(std::move(r));
+    return id;
+}
+
 void DesktopGameService::sign_out() {
     ++epoch_;
     signing_in_ = false;

@@ -42,6 +42,7 @@ public:
     // take for want of a connection goes again after its next answer to
     // anything else, at the next start included.
     bool rename(const std::string& name) override;
+    int send_report(const Json& report) override;
 
     // Signs in as this display name; false while another sign-in runs.
     bool sign_in_as(const std::string& name);
@@ -89,6 +90,7 @@ private:
     // Moves on at each sign-out, so that answers to requests made before it
     // cannot sign the player back in.
     int epoch_ = 0;
+    int report_id_ = 0;
     std::string player_id_, player_name_;
     bool renaming_ = false;       // a rename is on its way
     bool answer_rename_ = false;  // the game waits to hear how the last rename went

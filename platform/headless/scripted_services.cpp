@@ -100,6 +100,11 @@ bool ScriptedServices::set(const std::string& service, const std::string& key,
     if (service == "game" && key == "signed-in") return flag(signed_in_);
     if (service == "game" && key == "available") return flag(available_);
     if (service == "game" && key == "renames") return flag(renames_);
+    if (service == "game" && key == "reports") {
+        if (value != "ok" && value != "refuse" && value != "fail" && value != "wait") return false;
+        report_answer_ = value;
+        return true;
+    }
     if (service == "facebook" && key == "status") {
         social_status_ = value;
         return true;
@@ -219,6 +224,16 @@ bool ScriptedServices::rename(const std::string& name) {
     return renames_;
 }
 
+int ScriptedServices::send_report(const Json& report) {
+    int id = next_request_id();
+    record({{"service", "game"}, {"op", "report"}, {"id", id}, {"report", report}});
+    if (report_answer_ != "wait")
+        replies.push_back({Channel::Social,
+                           {{"type", "report_sent"}, {"id", id}, {"ok", report_answer_ == "ok"},
+                            {"keep", report_answer_ == "fail"}}});
+    return id;
+}
+
 void ScriptedServices::init() { record({{"service", "facebook"}, {"op", "init"}}); }
 std::string ScriptedServices::status() { return social_status_; }
 
@@ -274,6 +289,13 @@ int ScriptedServices::text_input(const std::string& prompt, const std::string& i
     int id = next_request_id();
     record({{"service", "dialog"}, {"op", "text_input"}, {"id", id}, {"prompt", prompt},
             {"default", initial}});
+    return id;
+}
+
+int ScriptedServices::text_line(const std::string& prompt, const std::string& initial, std::size_t max_chars) {
+    int id = next_request_id();
+    record({{"service", "dialog"}, {"op", "text_input"}, {"id", id}, {"prompt", prompt},
+            {"default", initial}, {"max_chars", max_chars}});
     return id;
 }
 

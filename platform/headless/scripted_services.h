@@ -64,6 +64,7 @@ public:
                           int filter) override;
     void load_picture(const std::string& player_id) override;
     bool rename(const std::string& name) override;
+    int send_report(const Json& report) override;
     // Social
     void init() override;
     std::string status() override;
@@ -82,6 +83,7 @@ public:
                   const std::string& data) override;
     // Dialogs
     int text_input(const std::string& prompt, const std::string& initial) override;
+    int text_line(const std::string& prompt, const std::string& initial, std::size_t max_chars) override;
     void message(const std::string& text) override;
     bool has_keyboard() const override { return dialog_keyboard_; }
     // Http
@@ -108,6 +110,9 @@ private:
     // `service game renames 1`: a rename waits for the script's "renamed" reply.
     bool renames_ = false;
     bool available_ = true;
+    // `service game reports ok|refuse|fail|wait`: how each report sent is
+    // answered; "wait" leaves the answer to the script's `reply` lines.
+    std::string report_answer_ = "wait";
     std::string social_status_;
     // `service facebook invite-recipients N`: the next invite's outcome, or -1.
     int invite_recipients_ = -1;

@@ -65,9 +65,17 @@ void MessageCard::draw(const ModalLook& look) {
 }
 
 int DesktopDialogs::text_input(const std::string& prompt, const std::string& initial) {
+    return open_input(prompt, initial, max_chars_);
+}
+
+int DesktopDialogs::text_line(const std::string& prompt, const std::string& initial, std::size_t max_chars) {
+    return open_input(prompt, initial, max_chars);
+}
+
+int DesktopDialogs::open_input(const std::string& prompt, const std::string& initial, std::size_t max_chars) {
     int id = ++next_id_;
     layer_.open(std::make_unique<TextInputCard>(
-        prompt, initial, max_chars_, [this, id](bool confirmed, const std::string& text) {
+        prompt, initial, max_chars, [this, id](bool confirmed, const std::string& text) {
             replies_.push_back({Channel::Dialog, {{"id", id}, {"status", confirmed}, {"text", text}}});
         }));
     return id;

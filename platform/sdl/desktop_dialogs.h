@@ -50,6 +50,7 @@ public:
     DesktopDialogs(ModalLayer& layer, std::vector<Reply>& replies, std::size_t max_chars)
         : layer_(layer), replies_(replies), max_chars_(max_chars) {}
     int text_input(const std::string& prompt, const std::string& initial) override;
+    int text_line(const std::string& prompt, const std::string& initial, std::size_t max_chars) override;
     void message(const std::string& text) override;
     // Any card of the window, the sign-in's too.
     bool has_keyboard() const override { return layer_.active(); }
@@ -59,6 +60,8 @@ private:
     std::vector<Reply>& replies_;
     std::size_t max_chars_;
     int next_id_ = 0;
+
+    int open_input(const std::string& prompt, const std::string& initial, std::size_t max_chars);
 };
 
 }  // namespace quorl

@@ -31,6 +31,31 @@ std::string shown_text(const TextEdit& t) {
 
 double field_room(const CardField& f) { return f.x2 - f.x1 - 2 * kFieldPad; }
 
+// Bytes of the UTF-8 character that starts at `i` (a stray byte alone).
+std::size_t char_bytes(const std::string& s, std::size_t i) {
+    std::size_t n = 1;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+// A line too long for the field even at the smallest size shows only a
+// stretch of itself: from `start`, the first byte shown, to `end`, so that
+// the caret (and what is being composed there) stays in view.
+struct Stretch {
+    std::size_t start = 0, end = 0;
+};
+Stretch field_stretch(TextMeasure& m, const std::string& shown, std::size_t caret, std::size_t caret_end, int size,
+                      double room) {
+    Stretch s{0, shown.size()};
+    auto width = [&](std::size_t a, std::size_t b) { return m.text_width(shown.substr(a, b - a), Font::Regular, size); };
+    if (width(0, shown.size()) <= room) return s;
+    while (s.start < caret && width(s.start, caret_end) > room) s.start += char_bytes(shown, s.start);
+    s.end = caret_end;
+    while (s.end < shown.size() && width(s.start, s.end + char_bytes(shown, s.end)) <= room)
+        s.end += char_bytes(shown, s.end);
+    return s;
+}
+
 void paste(TextEdit& t) {
     if (char* clip = SDL_GetClipboardText()) {
         t.insert(clip);
@@ -87,8 +112,11 @@ void draw_card_field(const ModalLook& look, const CardField& f, const TextEdit& 
     if (shown.empty() && !placeholder.empty())
         c.draw_text(left, mid, placeholder, {Font::Regular, kFieldSize, kHint, Align::Left, true});
     int size = fit_size(look.measure, shown, field_room(f));
-    if (!shown.empty()) c.draw_text(left, mid, shown, {Font::Regular, size, kText, Align::Left, true});
-    double before = look.measure.text_width(t.text().substr(0, t.caret()), Font::Regular, size);
+    Stretch in_view = field_stretch(look.measure, shown, t.caret(), t.caret() + t.composition().size(), size, field_room(f));
+    if (!shown.empty())
+        c.draw_text(left, mid, shown.substr(in_view.start, in_view.end - in_view.start),
+                    {Font::Regular, size, kText, Align::Left, true});
+    double before = look.measure.text_width(t.text().substr(in_view.start, t.caret() - in_view.start), Font::Regular, size);
     double composed = look.measure.text_width(t.composition(), Font::Regular, size);
     // What the input method has not committed yet is underlined.
     if (composed > 0) c.fill_rect(left + before, mid + size * 0.55, left + before + composed, mid + size * 0.55 + 2, kBlue);
@@ -104,14 +132,18 @@ std::string cap_note(const TextEdit& t) {
 }
 
 std::size_t field_hit(TextMeasure& m, const CardField& f, const TextEdit& t, double x) {
-    int size = fit_size(m, shown_text(t), field_room(f));
+    std::string shown = shown_text(t);
+    int size = fit_size(m, shown, field_room(f));
+    std::size_t start = field_stretch(m, shown, t.caret(), t.caret() + t.composition().size(), size, field_room(f)).start;
     double want = x - (f.x1 + kFieldPad);
     std::size_t best = 0, chars = 0;
+    for (std::size_t i = 0; i < start && i < t.text().size(); i += char_bytes(t.text(), i)) ++best;
+    chars = best;
     double best_gap = std::fabs(want);
-    for (std::size_t i = 1; i <= t.text().size(); ++i) {
+    for (std::size_t i = start + 1; i <= t.text().size(); ++i) {
         if (i < t.text().size() && (static_cast<unsigned char>(t.text()[i]) & 0xC0) == 0x80) continue;
         ++chars;
-        double gap = std::fabs(want - m.text_width(t.text().substr(0, i), Font::Regular, size));
+        double gap = std::fabs(want - m.text_width(t.text().substr(start, i - start), Font::Regular, size));
         if (gap < best_gap) best_gap = gap, best = chars;
     }
     return best;

@@ -146,6 +146,19 @@ void WebGameService::post_score(const std::string& leaderboard, double value) {
          });
 }
 
+// As the desktop's: a malformed report (400) is refused for good, any other
+// failure is the game's to send again.
+int WebGameService::send_report(const Json& report) {
+    if (!signed_in()) return 0;
+    int id = ++report_id_;
+    call("POST", "/api/v1/reports", &report, [this, id](int status, const std::string&) {
+        bool ok = status == 201;
+        if (status == 401) forget_token();
+        reply({{"type", "report_sent"}, {"id", id}, {"ok", ok}, {"keep", !ok && status != 400}});
+    });
+    return id;
+}
+
 void WebGameService::show_leaderboards() {
     page_.open(api_ + "/leaderboards/" + leaderboard_);
 }

@@ -29,6 +29,7 @@ public:
     void load_leaderboard(const std::string& leaderboard, int first, int last,
                           int filter) override;
     void load_picture(const std::string& player_id) override;
+    int send_report(const Json& report) override;
     void event(const std::string& category, const std::string& label, double value) override;
 
 private:
@@ -47,6 +48,7 @@ private:
     std::string token_;
     bool accepted_ = false;
     bool asking_ = false;
+    int report_id_ = 0;
 };
 
 // Board names and player ids as the service spells them; anything else is

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "server/ads.h"
+#include "server/crypto.h"
 #include "server/embedded.h"
 #include "server/images.h"
 #include "server/service.h"
@@ -203,6 +204,112 @@ TEST_F(ApiTest, TheLeaderboardPageShowsNamesAsText) {
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8");
     EXPECT_NE(r->body.find("Tolu &amp; &#39;Femi&#39; &lt;3 &quot;x&quot;"), std::string::npos);
     EXPECT_NE(r->body.find("12.50"), std::string::npos);
+}
+
+// A report as the game sends it.
+Json a_report() {
+    return {{"bank", "Nollywood"}, {"entry", 28},      {"question", "Which film is about a cursed statue?"},
+            {"given", "Living in Bondage"},       {"correct", "The Figurine"}, {"reason", "wrong_answer"},
+            {"text", "<script>alert(1)</script> & Ọmọ"}};
+}
+
+// The studio's key and the service that knows only its digest.
+const std::string kStudioKey = "s3cret studio key";
+
+std::unique_ptr<Embedded> studio_service(const std::string& database_url) {
+    Options o;
+    o.data_dir = database_url.empty() ? quorl::testing::scratch_dir("quorl-api") : "";
+    o.database_url = database_url;
+    o.reports_per_minute = 3;
+    // The deployment is given the key's digest, never the key.
+    o.studio_key_sha256 = sha256_hex(kStudioKey);
+    std::string error;
+    auto s = Embedded::start(o, &error);
+    EXPECT_TRUE(s) << error;
+    return s;
+}
+
+// The route on each store: the report is kept with its texts, a flood is
+// answered 429, bad texts 400, and the studio's pages open with the key alone.
+class ReportRouteTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReportRouteTest, ReportsAreKeptLimitedAndShownToTheStudioEscaped) {
+    auto service = studio_service(GetParam() == "sqlite" ? "" : quorl::testing::fresh_postgres_database());
+    ASSERT_TRUE(service);
+    httplib::Client c("127.0.0.1", service->port());
+    auto r = c.Post("/api/v1/sessions", Json{{"name", "Ada"}, {"device", "phone-ada"}}.dump(), "application/json");
+    ASSERT_TRUE(r && r->status == 201);
+    std::string token = Json::parse(r->body)["token"];
+    httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+    auto report = [&](const Json& body, const httplib::Headers& h) {
+        return c.Post("/api/v1/reports", h, body.dump(), "application/json")->status;
+    };
+    EXPECT_EQ(report(a_report(), {}), 401);
+    EXPECT_EQ(report(a_report(), {{"Authorization", "Bearer " + std::string(64, 'a')}}), 401);
+    struct Bad {
+        const char* key;
+        Json value;
+    };
+    const Bad bad[] = {
+        {"entry", 0},           {"entry", "28"},          {"entry", 1000},
+        {"reason", "spam"},     {"bank", ""},             {"question", ""},
+        {"text", "two\nlines"}, {"text", "sep\u2028arated"}, {"text", std::string(201, 'x')},
+        {"given", Json()},      {"correct", std::string("bad \x01 byte")},
+    };
+    for (const Bad& b : bad) {
+        Json body = a_report();
+        body[b.key] = b.value;
+        EXPECT_EQ(report(body, auth), 400) << b.key << " " << b.value.dump();
+    }
+    EXPECT_EQ(c.Post("/api/v1/reports", auth, "{\"bank\": \xff}", "application/json")->status, 400);
+    // A line of 200 characters in any script is taken; no text at all too.
+    Json longest = a_report();
+    std::string yoruba;
+    for (int i = 0; i < 200; ++i) yoruba += "ẹ";
+    longest["text"] = yoruba;
+    EXPECT_EQ(report(longest, auth), 201);
+    Json bare = a_report();
+    bare.erase("text");
+    bare["reason"] = "typo";
+    bare["given"] = "";
+    EXPECT_EQ(report(bare, auth), 201);
+    EXPECT_EQ(report(a_report(), auth), 201);
+    auto flood = c.Post("/api/v1/reports", auth, a_report().dump(), "application/json");
+    EXPECT_EQ(flood->status, 429);
+    EXPECT_TRUE(flood->has_header("Retry-After"));
+
+    // The studio's pages: no key, a wrong one, a right one.
+    for (const char* path : {"/studio/reports", "/studio/reports.json"}) {
+        EXPECT_EQ(c.Get(path)->status, 401) << path;
+        EXPECT_EQ(c.Get(path, {{"Authorization", "Bearer wrong"}})->status, 401) << path;
+        EXPECT_EQ(c.Get(path, {{"Authorization", "Bearer " + token}})->status, 401) << path;
+        EXPECT_EQ(c.Get(path, {{"Authorization", "Basic " + kStudioKey}})->status, 401) << path;
+        EXPECT_EQ(c.Get(path, {{"Authorization", "Bearer " + kStudioKey}})->status, 200) << path;
+    }
+    httplib::Headers studio = {{"Authorization", "Bearer " + kStudioKey}};
+    Json exported = Json::parse(c.Get("/studio/reports.json", studio)->body);
+    ASSERT_EQ(exported["reports"].size(), 3u);
+    EXPECT_EQ(exported["reports"][2]["text"], yoruba);
+    EXPECT_EQ(exported["reports"][0]["question"], "Which film is about a cursed statue?");
+    EXPECT_EQ(exported["reports"][0]["entry"], 28);
+    EXPECT_FALSE(exported["reports"][0].contains("player_id"));
+    auto page = c.Get("/studio/reports", studio);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(page->body.find("<script>alert"), std::string::npos);
+    EXPECT_NE(page->body.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; Ọmọ"), std::string::npos);
+    EXPECT_NE(page->body.find("Nollywood 28"), std::string::npos);
+    EXPECT_NE(page->body.find("Wrong answer 2"), std::string::npos);
+    EXPECT_NE(page->body.find("A typo 1"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReportRouteTest, ::testing::Values("sqlite", "postgres"));
+
+// Without a studio credential the studio's pages are not there at all.
+TEST_F(ApiTest, StudioPagesWithoutACredentialAreNotThere) {
+    for (const char* path : {"/studio/reports", "/studio/reports.json"}) {
+        EXPECT_EQ(client_->Get(path)->status, 404) << path;
+        EXPECT_EQ(client_->Get(path, {{"Authorization", "Bearer "}})->status, 404) << path;
+    }
 }
 
 TEST_F(ApiTest, StudioWebPathsAnswerAtTheGamesAddresses) {

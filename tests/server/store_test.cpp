@@ -263,6 +263,37 @@ TEST_P(StoreTest, EventsAreCountedByDayAndLabel) {
     EXPECT_EQ(store_->event_counts(utc_day(kNow + kDay)).size(), 1u);
 }
 
+// Reports keep the texts as the game showed them, newest first, count
+// against their own limit and need a live session.
+TEST_P(StoreTest, ReportsAreKeptWithTheirTextsAndLimitedPerToken) {
+    std::string t = sign_in("phone-1", "Ada");
+    const PostLimit limit{"report", 2};
+    ReportIn r{"Politics & History", 31, "Which <b>kingdom</b>?", "", "Benin", "unclear", "Ẹ jọ̀ọ́, 'fix' \"it\""};
+    EXPECT_EQ(store_->add_report(t, r, kNow, limit), Outcome::Done);
+    ReportIn second = r;
+    second.entry = 7, second.reason = "typo", second.text = "";
+    EXPECT_EQ(store_->add_report(t, second, kNow + 1, limit), Outcome::Done);
+    EXPECT_EQ(store_->add_report(t, r, kNow + 2, limit), Outcome::RateLimited);
+    // Scores keep their own count.
+    EXPECT_EQ(post(t, 5, kNow + 2).outcome, Outcome::Done);
+    EXPECT_EQ(store_->add_report(sha256_hex("nobody"), r, kNow + 2, limit), Outcome::Unauthorized);
+    EXPECT_EQ(store_->add_report(t, r, kNow + 60, limit), Outcome::Done);
+    auto rows = store_->reports(10);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at, kNow + 60);
+    EXPECT_EQ(rows[1].report.entry, 7);
+    EXPECT_EQ(rows[1].report.reason, "typo");
+    const ReportIn& kept = rows[2].report;
+    EXPECT_EQ(kept.bank, r.bank);
+    EXPECT_EQ(kept.entry, 31);
+    EXPECT_EQ(kept.question, r.question);
+    EXPECT_EQ(kept.given, "");
+    EXPECT_EQ(kept.correct, "Benin");
+    EXPECT_EQ(kept.text, r.text);
+    EXPECT_FALSE(rows[2].player_id.empty());
+    EXPECT_EQ(store_->reports(1).size(), 1u);
+}
+
 // Eight sessions of one player post at once, each its own rising scores,
 // while other players post too: the best is the highest ever sent.
 TEST_P(StoreTest, ConcurrentPostsNeverLoseTheHigherScore) {
