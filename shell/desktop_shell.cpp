@@ -181,6 +181,7 @@ public:
     bool pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
+        if (keys_after_card_ > 0) --keys_after_card_;
         return !quit_;
     }
 
@@ -301,6 +302,10 @@ private:
         // Otherwise SDL sends its software renderer through an OpenGL texture.
         if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        // A click on the window while another one has the focus acts, as a
+        // tap on a phone does: SDL drops it by default, and the player
+        // clicks again.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         window_ = SDL_CreateWindow("Quorl Quiz", x, y, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return;
@@ -332,16 +337,34 @@ private:
     }
 
     // A card has the keyboard and the pointer while it is open. A press the
-    // game already had ends away from every control, so that nothing acts;
-    // a key that went down on a card comes up there too, even once the card
-    // has closed (Escape that cancels is no Back key after it).
+    // game already had ends away from every control, so that nothing acts.
     bool card_takes(const SDL_Event& e) {
         if (!modals_) return false;
         if (e.type == SDL_KEYUP && card_keys_.erase(e.key.keysym.scancode)) return true;
+        if (!modals_->active() && card_keeps(e)) return true;
         if (!modals_->take(e)) return false;
         if (e.type == SDL_KEYDOWN) card_keys_.insert(e.key.keysym.scancode);
         if (e.type == SDL_MOUSEBUTTONUP) pointer_.cancel_press();
         return true;
+    }
+
+    // What stays a closed card's: a key that went down on it, until it comes
+    // up (its repeats, its text and its release: Escape that cancels is no
+    // Back key after it), and every key that comes in the two frames after
+    // the one a card closed in, before the player can have seen it go: those
+    // were typed at the card (a space of a name is no press of the control
+    // the focus ring is on).
+    bool card_keeps(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_KEYDOWN:
+                if (card_keys_.count(e.key.keysym.scancode)) return true;
+                if (keys_after_card_ == 0) return false;
+                card_keys_.insert(e.key.keysym.scancode);
+                return true;
+            case SDL_TEXTINPUT:
+            case SDL_TEXTEDITING: return keys_after_card_ > 0 || !card_keys_.empty();
+            default: return false;
+        }
     }
 
     // Input, and anything the window system did to the window (exposed,
@@ -448,6 +471,7 @@ private:
         std::size_t cards_at = frame_.mark();
         if (modals_) {
             modals_->step();
+            if (modals_->just_closed()) keys_after_card_ = kKeysAfterCard;
             modals_->draw(frame_);
         }
         bool draw = gate_.must_draw(frame_, shown_);
@@ -525,6 +549,9 @@ private:
     std::unique_ptr<DesktopDialogs> dialogs_;
     SdlPointer pointer_;
     std::set<SDL_Scancode> card_keys_;
+    // The polls after a card closed whose keys are still the card's.
+    static constexpr int kKeysAfterCard = 2;
+    int keys_after_card_ = 0;
     // The frame being drawn and the one on screen, with where its cards begin.
     DrawList frame_, shown_;
     std::size_t shown_cards_at_ = 0;
