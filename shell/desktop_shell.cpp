@@ -39,6 +39,9 @@ namespace {
 // The launcher entry's name without ".desktop", the same as the AppStream id.
 constexpr const char* kDesktopId = "ng.quorlstudio.quiz";
 
+constexpr const char* kFolderInUse =
+    "Quorl Quiz is already open, playing with your progress. Play on in that window: this one keeps nothing.";
+
 class DesktopServices final : public Log, public Display {
 public:
     void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
@@ -97,6 +100,7 @@ public:
         // What saves killed part-way in earlier runs left behind.
         storage_.remove_stale_temporaries(kSaveFile);
         storage_.remove_stale_temporaries(kRemindersFile);
+        if (o.folder_in_use) storage_.keep_nothing();
         platform_.storage = &storage_;
         platform_.content = &content_files_;
         open_window(o);
@@ -107,6 +111,7 @@ public:
         attach_network(o.data_dir, o.own);
         attach_banner();
         attach_dialogs();
+        if (o.folder_in_use) say_folder_in_use();
         notifications_ = std::make_unique<DesktopNotifications>(storage_, services_, desktop_, services_.replies,
                                                                 libnotify_desk());
         platform_.notifications = notifications_.get();
@@ -225,7 +230,8 @@ private:
         n.social = {s.social_app_id, s.social_dialog_origin, s.social_graph_origin, s.social_redirect_path};
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
         net_->attach(platform_);
-        net_->game_service().resume();
+        // The other game's sign-in is its own to renew.
+        if (!storage_.keeps_nothing()) net_->game_service().resume();
     }
 
     // Pictures from links are drawn from the image store's keeping, the
@@ -246,6 +252,14 @@ private:
                                                ModalArt{art.button_small, art.button_plain, art.card_signs});
         dialogs_ = std::make_unique<DesktopDialogs>(*modals_, services_.replies, kMaxNameChars);
         platform_.dialogs = dialogs_.get();
+    }
+
+    // A second game on a data folder another one has: the card says why it
+    // keeps nothing, and the window closes when it is read (render).
+    void say_folder_in_use() {
+        if (!modals_) return;
+        modals_->open(std::make_unique<MessageCard>(kFolderInUse));
+        closes_with_card_ = true;
     }
 
     // What draws into the window beside the game's draw list, each asked
@@ -472,6 +486,7 @@ private:
         if (modals_) {
             modals_->step();
             if (modals_->just_closed()) keys_after_card_ = kKeysAfterCard;
+            if (modals_->just_closed() && closes_with_card_) quit_ = true;
             modals_->draw(frame_);
         }
         bool draw = gate_.must_draw(frame_, shown_);
@@ -560,6 +575,7 @@ private:
     std::unique_ptr<FrameLog> frame_log_;
     std::int64_t schedule_start_ = 0, ticks_ = 0;
     bool quit_ = false;
+    bool closes_with_card_ = false;
     bool first_presented_ = false;
 };
 
