@@ -20,11 +20,9 @@ mkdir -p "$work/data"
 in_use="another game is using the data folder"
 
 # --- 1: the window, while the folder's lock is held
-flock "$work/data" sleep 60 &
-holder=$!
-pids+=($holder)
-sleep 0.3
-SDL_AUDIODRIVER=dummy "$bin" --data-dir "$work/data" --window 480x800 >/dev/null 2>"$work/err.window" &
+exec 7<"$work/data"
+flock -n 7
+SDL_AUDIODRIVER=dummy "$bin" --data-dir "$work/data" --window 480x800 >/dev/null 2>"$work/err.window" 7<&- &
 second=$!
 pids+=($second)
 win=$(xdotool search --sync --name "Quorl Quiz" | head -1)
@@ -36,8 +34,7 @@ xdotool key --window "$win" Return
 for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 expect "Return on the card's OK closes the window" "$(kill -0 "$second" 2>/dev/null && echo open || echo closed)" closed
 expect "the second game wrote nothing" "$(ls -A "$work/data")" ""
-kill "$holder"
-wait "$holder" 2>/dev/null || true
+exec 7<&-
 
 # --- 2: headless, with and without the lock held
 cat >"$work/online" <<'EOF'
