@@ -21,7 +21,9 @@
 #include "platform/draw_list.h"
 #include "platform/sdl/desktop_dialogs.h"
 #include "platform/sdl/frame_gate.h"
+#include "platform/desktop/link_launcher.h"
 #include "platform/sdl/frame_log.h"
+#include "platform/sdl/link_note.h"
 #include "platform/sdl/sdl_banner.h"
 #include "platform/sdl/sdl_image_store.h"
 #include "platform/sdl/sdl_pictures.h"
@@ -173,6 +175,7 @@ public:
         bool drawn = render(input);
         audio_->pump();
         net_->pump();
+        for (const LinkLauncher::Outcome& o : links_.poll()) net_->browser().settled(o.url, o.why);
         notifications_->pump();
         game_->deliver_replies();
         watch_sign_in();
@@ -217,8 +220,8 @@ private:
         n.decode_picture = [this](const std::string& key, std::string_view bytes,
                                   const ImageHeader& h) { return images_.decode(key, bytes, h); };
         // The link goes to the desktop's URL handler as one argument, never
-        // through a shell.
-        n.open_link = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+        // through a shell; what became of it is known between frames.
+        n.open_link = [this](const std::string& url) { links_.open(url); };
         n.picture_kept = [this](const std::string& key) { return images_.size(key).has_value(); };
         n.forget_picture = [this](const std::string& key) { images_.drop(key); };
         n.window = [this] {
@@ -230,6 +233,9 @@ private:
         n.social = {s.social_app_id, s.social_dialog_origin, s.social_graph_origin, s.social_redirect_path};
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
         net_->attach(platform_);
+        net_->browser().on_note([this](const LinkNote& note) {
+            if (link_note_) link_note_->show(note);
+        });
         // The other game's sign-in is its own to renew.
         if (!storage_.keeps_nothing()) net_->game_service().resume();
     }
@@ -251,6 +257,7 @@ private:
         modals_ = std::make_unique<ModalLayer>(window_, renderer_, fonts_,
                                                ModalArt{art.button_small, art.button_plain, art.card_signs});
         dialogs_ = std::make_unique<DesktopDialogs>(*modals_, services_.replies, kMaxNameChars);
+        link_note_ = std::make_unique<LinkNoteLayer>(fonts_);
         platform_.dialogs = dialogs_.get();
     }
 
@@ -483,6 +490,11 @@ private:
         frame_.clear(game_->background());
         game_->run_frame(input, frame_);
         std::size_t cards_at = frame_.mark();
+        // The note of a link over the banner, the cards over both.
+        if (link_note_) {
+            link_note_->step();
+            link_note_->draw(frame_);
+        }
         if (modals_) {
             modals_->step();
             if (modals_->just_closed()) keys_after_card_ = kKeysAfterCard;
@@ -555,6 +567,8 @@ private:
     std::unique_ptr<Game> game_;
     // Outlives the network clients: their threads decode pictures into it.
     SdlImageStore images_;
+    // Before the clients, whose browser hands it links.
+    LinkLauncher links_;
     std::unique_ptr<DesktopNet> net_;
     std::unique_ptr<SdlPictureTextures> pictures_;
     std::unique_ptr<PictureWatch> picture_watch_;
@@ -562,6 +576,7 @@ private:
     std::unique_ptr<ModalLayer> modals_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<DesktopDialogs> dialogs_;
+    std::unique_ptr<LinkNoteLayer> link_note_;
     SdlPointer pointer_;
     std::set<SDL_Scancode> card_keys_;
     // The polls after a card closed whose keys are still the card's.

@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_clients.h"
 
+#include <algorithm>
+
 #include "platform/desktop/link_gate.h"
 #include "platform/desktop/service_requests.h"
 
@@ -56,12 +58,30 @@ void DesktopAnalytics::on_done(const FetchResult& r) {
     log_.line("Usage events paused: " + failure_text(r));
 }
 
-void DesktopBrowser::open(const std::string& url) {
+void DesktopBrowser::open_page(const std::string& url, const std::string& what) {
     if (auto why = refuse_link(url)) {
         log_.line("Link refused (" + *why + "): " + loggable_link(url));
+        note({what, loggable_link(url), true});
         return;
     }
+    note({what, url, false});
+    if (awaited_.size() == kMaxAwaited) awaited_.erase(awaited_.begin());
+    awaited_.push_back({what, url, false});
     if (opener_) opener_(url);
+}
+
+void DesktopBrowser::settled(const std::string& url, const std::string& why) {
+    auto it = std::find_if(awaited_.begin(), awaited_.end(), [&](const LinkNote& n) { return n.url == url; });
+    if (it == awaited_.end()) return;
+    LinkNote n = *it;
+    awaited_.erase(it);
+    if (why.empty()) {
+        log_.line("Opened in the browser: " + loggable_link(url));
+        return;
+    }
+    log_.line("The browser did not open (" + why + "): " + loggable_link(url));
+    n.failed = true;
+    note(n);
 }
 
 }  // namespace quorl

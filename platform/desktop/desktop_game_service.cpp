@@ -222,7 +222,7 @@ void DesktopGameService::on_score(const std::string& board, FetchResult& r, bool
 
 void DesktopGameService::show_leaderboards() {
     if (!valid_board_id(options_.leaderboard)) return;
-    browser_.open(link("/leaderboards/" + options_.leaderboard));
+    browser_.open_page(link("/leaderboards/" + options_.leaderboard), "the leaderboard");
 }
 
 void DesktopGameService::load_leaderboard(const std::string& leaderboard, int first, int last,

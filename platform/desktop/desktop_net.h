@@ -44,6 +44,7 @@ public:
     DesktopAnalytics& analytics() { return analytics_; }
     DesktopAds& ads() { return ads_; }
     DesktopSocial& social() { return social_; }
+    DesktopBrowser& browser() { return browser_; }
 
 private:
     // First, so that it ends last: its thread stops before anything it calls into goes.
