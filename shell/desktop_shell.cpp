@@ -229,6 +229,9 @@ private:
             if (renderer_) SDL_GetRendererOutputSize(renderer_, &m.w, &m.h), m.scale = output_scale();
             return m;
         };
+        n.tell = [this](const std::string& text) {
+            if (dialogs_) dialogs_->message(text);
+        };
         const Settings& s = game_->settings;
         n.social = {s.social_app_id, s.social_dialog_origin, s.social_graph_origin, s.social_redirect_path};
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);

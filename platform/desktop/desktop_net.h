@@ -27,6 +27,8 @@ struct DesktopNetOptions {
     SocialOptions social;
     // The studio service the game runs itself, when it does.
     OwnOrigin own;
+    // Tells the player that their sign-in ended (GameServiceOptions::tell).
+    std::function<void(const std::string& text)> tell;
 };
 
 class DesktopNet {

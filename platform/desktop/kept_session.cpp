@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "platform/file_storage.h"
 
@@ -55,28 +56,82 @@ std::string new_device_id() {
     return id;
 }
 
-std::optional<KeptSession> read_kept_session(const std::string& dir) {
+namespace {
+
+// Each service's token in the order the file has them; the token of an older
+// file, which names no service, under the empty key.
+struct KeptFile {
+    std::string device;
+    std::vector<std::pair<std::string, std::string>> tokens;
+};
+
+bool valid_key(const std::string& key) {
+    return !key.empty() && key.size() <= 255 && std::all_of(key.begin(), key.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' || c == '[' ||
+               c == ']' || c == ':';
+    });
+}
+
+std::optional<KeptFile> read_file(const std::string& dir) {
     std::optional<std::string> bytes = read_whole_file(path_in(dir, kSessionFile));
-    if (!bytes || bytes->size() > 1024) return std::nullopt;
-    KeptSession s;
+    if (!bytes || bytes->size() > 64 * 1024) return std::nullopt;
+    KeptFile f;
+    std::string service;
     std::istringstream lines(*bytes);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.rfind("device=", 0) == 0) s.device = line.substr(7);
-        else if (line.rfind("token=", 0) == 0) s.token = line.substr(6);
+        if (line.rfind("device=", 0) == 0) {
+            f.device = line.substr(7);
+        } else if (line.rfind("service=", 0) == 0) {
+            service = valid_key(line.substr(8)) ? line.substr(8) : "";
+        } else if (line.rfind("token=", 0) == 0 && valid_token(line.substr(6))) {
+            f.tokens.emplace_back(service, line.substr(6));
+        }
     }
-    if (!valid_device_id(s.device)) return std::nullopt;
-    if (!s.token.empty() && !valid_token(s.token)) s.token.clear();
+    if (!valid_device_id(f.device)) return std::nullopt;
+    return f;
+}
+
+}  // namespace
+
+std::string session_key(const std::string& studio_host) {
+    std::string host = studio_host;
+    if (!host.empty() && host[0] == '[') {
+        host = host.substr(0, host.find(']') + 1);
+    } else if (std::count(host.begin(), host.end(), ':') == 1) {
+        host = host.substr(0, host.find(':'));
+    }
+    for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return valid_key(host) && host != kOwnServiceKey ? host : "";
+}
+
+std::optional<KeptSession> read_kept_session(const std::string& dir, const std::string& key) {
+    std::optional<KeptFile> f = read_file(dir);
+    if (!f) return std::nullopt;
+    KeptSession s{f->device, "", false};
+    for (const auto& [service, token] : f->tokens) {
+        if (service == key) s.token = token, s.unnamed = false;
+        if (service.empty() && s.token.empty()) s.token = token, s.unnamed = true;
+    }
     return s;
 }
 
-// Saved as data.ini is, but created 0600: the token is a password to the
+// Saved as data.ini is, but created 0600: the tokens are passwords to the
 // player's scores, never readable by others, not even for a moment.
-bool write_kept_session(const std::string& dir, const KeptSession& session) {
+bool write_kept_session(const std::string& dir, const std::string& key, const KeptSession& session) {
+    if (!valid_key(key)) return false;
+    KeptFile f = read_file(dir).value_or(KeptFile{});
+    std::string text = "device=" + session.device + "\n";
+    // An older game's token stays for the service it was meant for, unless
+    // this one took it or gave it up.
+    for (const auto& [service, token] : f.tokens)
+        if (service.empty() && !session.unnamed && token != session.token) text += "token=" + token + "\n";
+    for (const auto& [service, token] : f.tokens)
+        if (!service.empty() && service != key) text += "service=" + service + "\ntoken=" + token + "\n";
+    if (!session.token.empty()) text += "service=" + key + "\ntoken=" + session.token + "\n";
     std::string d = dir;
     while (d.size() > 1 && d.back() == '/') d.pop_back();
-    return replace_file_atomic(d, kSessionFile,
-                               "device=" + session.device + "\ntoken=" + session.token + "\n", 0600);
+    return replace_file_atomic(d, kSessionFile, text, 0600);
 }
 
 }  // namespace quorl
