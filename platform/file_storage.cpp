@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,8 +113,32 @@ std::optional<std::string> read_whole_file(const std::string& path) {
 }
 
 bool FileStorage::write_atomic(const std::string& name, const std::string& bytes) {
+    if (keep_nothing_) return false;
     return replace_file_atomic(dir_, name, bytes, 0644);
 }
+
+FolderLock::Outcome FolderLock::take(const std::string& dir, std::unique_ptr<FolderLock>& lock, std::string* why) {
+    lock.reset();
+    // The folder itself is locked, so that nothing is added to it.
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = dir + ": " + std::strerror(errno);
+        return Outcome::Unlockable;
+    }
+    int r;
+    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+        int error = errno;
+        ::close(fd);
+        if (why) *why = dir + ": " + std::strerror(error);
+        return error == EWOULDBLOCK ? Outcome::InUse : Outcome::Unlockable;
+    }
+    lock.reset(new FolderLock(fd));
+    return Outcome::Taken;
+}
+
+FolderLock::~FolderLock() { ::close(fd_); }
 
 bool replace_file_atomic(const std::string& dir, const std::string& name, const std::string& bytes,
                          unsigned mode) {

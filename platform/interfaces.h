@@ -83,6 +83,12 @@ class Browser {
 public:
     virtual ~Browser() = default;
     virtual void open(const std::string& url) = 0;
+    // The same, naming the page for the word the window shows of it ("the
+    // leaderboard"); a browser with no such word opens it as any link.
+    virtual void open_page(const std::string& url, const std::string& what) {
+        (void)what;
+        open(url);
+    }
 };
 
 class Analytics {

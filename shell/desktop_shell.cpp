@@ -21,7 +21,9 @@
 #include "platform/draw_list.h"
 #include "platform/sdl/desktop_dialogs.h"
 #include "platform/sdl/frame_gate.h"
+#include "platform/desktop/link_launcher.h"
 #include "platform/sdl/frame_log.h"
+#include "platform/sdl/link_note.h"
 #include "platform/sdl/sdl_banner.h"
 #include "platform/sdl/sdl_image_store.h"
 #include "platform/sdl/sdl_pictures.h"
@@ -39,6 +41,9 @@ namespace {
 
 // The launcher entry's name without ".desktop", the same as the AppStream id.
 constexpr const char* kDesktopId = "ng.quorlstudio.quiz";
+
+constexpr const char* kFolderInUse =
+    "Quorl Quiz is already open, playing with your progress. Play on in that window: this one keeps nothing.";
 
 class DesktopServices final : public Log, public Display {
 public:
@@ -99,6 +104,7 @@ public:
         storage_.remove_stale_temporaries(kSaveFile);
         storage_.remove_stale_temporaries(kRemindersFile);
         storage_.remove_stale_temporaries(kReportsFile);
+        if (o.folder_in_use) storage_.keep_nothing();
         platform_.storage = &storage_;
         platform_.content = &content_files_;
         open_window(o);
@@ -109,6 +115,7 @@ public:
         attach_network(o.data_dir, o.own);
         attach_banner();
         attach_dialogs();
+        if (o.folder_in_use) say_folder_in_use();
         notifications_ = std::make_unique<DesktopNotifications>(storage_, services_, desktop_, services_.replies,
                                                                 libnotify_desk());
         platform_.notifications = notifications_.get();
@@ -170,6 +177,7 @@ public:
         bool drawn = render(input);
         audio_->pump();
         net_->pump();
+        for (const LinkLauncher::Outcome& o : links_.poll()) net_->browser().settled(o.url, o.why);
         notifications_->pump();
         game_->deliver_replies();
         watch_sign_in();
@@ -183,6 +191,7 @@ public:
     bool pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
+        if (keys_after_card_ > 0) --keys_after_card_;
         return !quit_;
     }
 
@@ -213,8 +222,8 @@ private:
         n.decode_picture = [this](const std::string& key, std::string_view bytes,
                                   const ImageHeader& h) { return images_.decode(key, bytes, h); };
         // The link goes to the desktop's URL handler as one argument, never
-        // through a shell.
-        n.open_link = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+        // through a shell; what became of it is known between frames.
+        n.open_link = [this](const std::string& url) { links_.open(url); };
         n.picture_kept = [this](const std::string& key) { return images_.size(key).has_value(); };
         n.forget_picture = [this](const std::string& key) { images_.drop(key); };
         n.window = [this] {
@@ -222,11 +231,18 @@ private:
             if (renderer_) SDL_GetRendererOutputSize(renderer_, &m.w, &m.h), m.scale = output_scale();
             return m;
         };
+        n.tell = [this](const std::string& text) {
+            if (dialogs_) dialogs_->message(text);
+        };
         const Settings& s = game_->settings;
         n.social = {s.social_app_id, s.social_dialog_origin, s.social_graph_origin, s.social_redirect_path};
         net_ = std::make_unique<DesktopNet>(std::move(n), desktop_, services_.replies);
         net_->attach(platform_);
-        net_->game_service().resume();
+        net_->browser().on_note([this](const LinkNote& note) {
+            if (link_note_) link_note_->show(note);
+        });
+        // The other game's sign-in is its own to renew.
+        if (!storage_.keeps_nothing()) net_->game_service().resume();
     }
 
     // Pictures from links are drawn from the image store's keeping, the
@@ -246,7 +262,16 @@ private:
         modals_ = std::make_unique<ModalLayer>(window_, renderer_, fonts_,
                                                ModalArt{art.button_small, art.button_plain, art.card_signs});
         dialogs_ = std::make_unique<DesktopDialogs>(*modals_, services_.replies, kMaxNameChars);
+        link_note_ = std::make_unique<LinkNoteLayer>(fonts_);
         platform_.dialogs = dialogs_.get();
+    }
+
+    // A second game on a data folder another one has: the card says why it
+    // keeps nothing, and the window closes when it is read (render).
+    void say_folder_in_use() {
+        if (!modals_) return;
+        modals_->open(std::make_unique<MessageCard>(kFolderInUse));
+        closes_with_card_ = true;
     }
 
     // What draws into the window beside the game's draw list, each asked
@@ -303,6 +328,10 @@ private:
         // Otherwise SDL sends its software renderer through an OpenGL texture.
         if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        // A click on the window while another one has the focus acts, as a
+        // tap on a phone does: SDL drops it by default, and the player
+        // clicks again.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         window_ = SDL_CreateWindow("Quorl Quiz", x, y, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return;
@@ -334,16 +363,34 @@ private:
     }
 
     // A card has the keyboard and the pointer while it is open. A press the
-    // game already had ends away from every control, so that nothing acts;
-    // a key that went down on a card comes up there too, even once the card
-    // has closed (Escape that cancels is no Back key after it).
+    // game already had ends away from every control, so that nothing acts.
     bool card_takes(const SDL_Event& e) {
         if (!modals_) return false;
         if (e.type == SDL_KEYUP && card_keys_.erase(e.key.keysym.scancode)) return true;
+        if (!modals_->active() && card_keeps(e)) return true;
         if (!modals_->take(e)) return false;
         if (e.type == SDL_KEYDOWN) card_keys_.insert(e.key.keysym.scancode);
         if (e.type == SDL_MOUSEBUTTONUP) pointer_.cancel_press();
         return true;
+    }
+
+    // What stays a closed card's: a key that went down on it, until it comes
+    // up (its repeats, its text and its release: Escape that cancels is no
+    // Back key after it), and every key that comes in the two frames after
+    // the one a card closed in, before the player can have seen it go: those
+    // were typed at the card (a space of a name is no press of the control
+    // the focus ring is on).
+    bool card_keeps(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_KEYDOWN:
+                if (card_keys_.count(e.key.keysym.scancode)) return true;
+                if (keys_after_card_ == 0) return false;
+                card_keys_.insert(e.key.keysym.scancode);
+                return true;
+            case SDL_TEXTINPUT:
+            case SDL_TEXTEDITING: return keys_after_card_ > 0 || !card_keys_.empty();
+            default: return false;
+        }
     }
 
     // Input, and anything the window system did to the window (exposed,
@@ -448,8 +495,15 @@ private:
         frame_.clear(game_->background());
         game_->run_frame(input, frame_);
         std::size_t cards_at = frame_.mark();
+        // The note of a link over the banner, the cards over both.
+        if (link_note_) {
+            link_note_->step();
+            link_note_->draw(frame_);
+        }
         if (modals_) {
             modals_->step();
+            if (modals_->just_closed()) keys_after_card_ = kKeysAfterCard;
+            if (modals_->just_closed() && closes_with_card_) quit_ = true;
             modals_->draw(frame_);
         }
         bool draw = gate_.must_draw(frame_, shown_);
@@ -518,6 +572,8 @@ private:
     std::unique_ptr<Game> game_;
     // Outlives the network clients: their threads decode pictures into it.
     SdlImageStore images_;
+    // Before the clients, whose browser hands it links.
+    LinkLauncher links_;
     std::unique_ptr<DesktopNet> net_;
     std::unique_ptr<SdlPictureTextures> pictures_;
     std::unique_ptr<PictureWatch> picture_watch_;
@@ -525,8 +581,12 @@ private:
     std::unique_ptr<ModalLayer> modals_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<DesktopDialogs> dialogs_;
+    std::unique_ptr<LinkNoteLayer> link_note_;
     SdlPointer pointer_;
     std::set<SDL_Scancode> card_keys_;
+    // The polls after a card closed whose keys are still the card's.
+    static constexpr int kKeysAfterCard = 2;
+    int keys_after_card_ = 0;
     // The frame being drawn and the one on screen, with where its cards begin.
     DrawList frame_, shown_;
     std::size_t shown_cards_at_ = 0;
@@ -535,6 +595,7 @@ private:
     std::unique_ptr<FrameLog> frame_log_;
     std::int64_t schedule_start_ = 0, ticks_ = 0;
     bool quit_ = false;
+    bool closes_with_card_ = false;
     bool first_presented_ = false;
 };
 

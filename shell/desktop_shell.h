@@ -27,6 +27,9 @@ struct DesktopOptions {
     std::function<void()> after_first_present;
     // The studio service the game runs itself, when it does.
     OwnOrigin own;
+    // Another game has the data folder (FolderLock): this one says so, saves
+    // nothing and closes once the player has read why.
+    bool folder_in_use = false;
 };
 
 // The desktop shell for a tool that steps its frames itself (SDL started

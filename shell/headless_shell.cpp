@@ -14,6 +14,7 @@ HeadlessShell::HeadlessShell(const HeadlessOptions& o)
     // What saves killed part-way in earlier runs left behind.
     storage_.remove_stale_temporaries(kSaveFile);
     storage_.remove_stale_temporaries(kReportsFile);
+    if (o.folder_in_use) storage_.keep_nothing();
     platform_.storage = &storage_;
     platform_.content = &content_files_;
     game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);

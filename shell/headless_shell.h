@@ -17,6 +17,8 @@ struct HeadlessOptions {
     std::string data_dir;
     std::optional<std::uint64_t> seed;
     Settings settings;
+    // Another game has the data folder (FolderLock): every save is refused.
+    bool folder_in_use = false;
 };
 
 class HeadlessShell final : public Shell {

@@ -163,6 +163,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorl-quiz: cannot use the data folder '%s'\n", o.data_dir.c_str());
         return 1;
     }
+    // One game at a time on a data folder: a second one would write its own
+    // progress over the first one's. It still starts, to say so, and keeps
+    // nothing. A folder that cannot be locked at all is played as before.
+    std::unique_ptr<FolderLock> lock;
+    std::string why;
+    bool folder_in_use = FolderLock::take(o.data_dir, lock, &why) == FolderLock::Outcome::InUse;
+    if (folder_in_use)
+        std::fprintf(stderr, "quorl-quiz: another game is using the data folder '%s'; this one saves nothing\n",
+                     o.data_dir.c_str());
+    else if (!lock)
+        std::fprintf(stderr, "quorl-quiz: the data folder cannot be locked (%s)\n", why.c_str());
+
     Settings settings;
     if (!o.studio_host.empty()) settings.studio_web_host = o.studio_host;
     if (!settings.public_studio_host.empty() && !public_host(settings.public_studio_host))
@@ -188,7 +200,7 @@ int main(int argc, char** argv) {
     TTF_Init();
     int status;
     if (o.headless) {
-        HeadlessShell shell({o.data_dir, o.seed, settings});
+        HeadlessShell shell({o.data_dir, o.seed, settings, folder_in_use});
         if (!shell.fonts_ok()) std::fprintf(stderr, "quorl-quiz: Roboto fonts not found\n");
         status = 0;
         if (script) {
@@ -197,11 +209,15 @@ int main(int argc, char** argv) {
         }
     } else {
         std::unique_ptr<OwnService> own_service;
-        if (o.studio_host.empty()) own_service = bind_own_service(settings, o.data_dir);
+        // A folder in use is the other game's: its port file stays as it kept it.
+        if (o.studio_host.empty()) own_service = bind_own_service(settings, folder_in_use ? "" : o.data_dir);
         DesktopOptions desktop{o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h, {}, {}};
-        // Its libraries and its store load while the player looks at the first frame.
-        if (own_service) {
-            desktop.own = own_service->origin();
+        desktop.folder_in_use = folder_in_use;
+        // Its libraries and its store load while the player looks at the first
+        // frame. The other game's service has the store: this one's port only
+        // keeps the requests of a game that keeps nothing on this computer.
+        if (own_service) desktop.own = own_service->origin();
+        if (own_service && !folder_in_use) {
             service::Options so;
             so.data_dir = o.data_dir;
             desktop.after_first_present = [&own_service, so] { own_service->start(so); };

@@ -59,7 +59,7 @@ TEST_F(GameServiceClient, TheNextStartChecksTheKeptTokenAndDropsAnEndedOne) {
         Client first(service.host(), dir);
         first.game().sign_in_as("Tunde");
         ASSERT_TRUE(first.wait_replies(2));
-        device = read_kept_session(dir)->device;
+        device = read_kept_session(dir, "127.0.0.1")->device;
     }
     {
         Client again(service.host(), dir);
@@ -75,11 +75,84 @@ TEST_F(GameServiceClient, TheNextStartChecksTheKeptTokenAndDropsAnEndedOne) {
     ASSERT_TRUE(later.idle());
     EXPECT_FALSE(later.game().signed_in());
     EXPECT_TRUE(later.replies.empty());
-    std::optional<KeptSession> kept = read_kept_session(dir);
+    EXPECT_EQ(later.told, std::vector<std::string>{kSignedOut}) << "the player hears they were signed out";
+    std::optional<KeptSession> kept = read_kept_session(dir, "127.0.0.1");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->token, "");
     // The same computer signs in as the same player next time.
     EXPECT_EQ(kept->device, device);
+}
+
+// A sign-in is kept for each service, by its host: playing on another one
+// (--studio-host) and coming back finds the first one still signed in, and
+// the game's own service keeps its sign-in whatever port it has.
+TEST_F(GameServiceClient, EachServiceKeepsItsOwnSignIn) {
+    ServiceStandIn other;
+    std::string dir = fresh_dir("per-service");
+    const std::string elsewhere = "localhost:" + other.host().substr(other.host().find(':') + 1);
+    {
+        Client here(service.host(), dir);
+        here.game().sign_in_as("Ada");
+        ASSERT_TRUE(here.wait_replies(2));
+    }
+    {
+        Client there(elsewhere, dir);
+        there.game().resume();
+        ASSERT_TRUE(there.idle());
+        EXPECT_FALSE(there.game().signed_in()) << "another service's token was tried";
+        there.game().sign_in_as("Bo");
+        ASSERT_TRUE(there.wait_replies(2));
+        EXPECT_TRUE(there.told.empty());
+    }
+    for (const auto& [host, name] : {std::pair{service.host(), "Ada"}, std::pair{elsewhere, "Bo"}}) {
+        Client back(host, dir);
+        back.game().resume();
+        ASSERT_TRUE(back.wait_replies(1)) << host;
+        EXPECT_EQ(back.reply(0)["name"], name) << host;
+        EXPECT_TRUE(back.game().signed_in()) << host;
+    }
+    EXPECT_EQ(mode_of(dir + "/service.token"), 0600u);
+}
+
+TEST(KeptSession, OneSignInPerServiceAndAnOlderFileIsRead) {
+    std::string dir = fresh_dir("kept");
+    const std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
+    ASSERT_TRUE(write_kept_session(dir, kOwnServiceKey, {"desktop-1", a}));
+    ASSERT_TRUE(write_kept_session(dir, "studio.example", {"desktop-1", b}));
+    EXPECT_EQ(read_kept_session(dir, kOwnServiceKey)->token, a);
+    EXPECT_EQ(read_kept_session(dir, "studio.example")->token, b);
+    EXPECT_EQ(read_kept_session(dir, "other.example")->token, "");
+    EXPECT_EQ(read_kept_session(dir, "other.example")->device, "desktop-1");
+    ASSERT_TRUE(write_kept_session(dir, kOwnServiceKey, {"desktop-1", ""}));
+    EXPECT_EQ(read_kept_session(dir, kOwnServiceKey)->token, "");
+    EXPECT_EQ(read_kept_session(dir, "studio.example")->token, b) << "signing out of one kept the other";
+    EXPECT_FALSE(write_kept_session(dir, "bad\nkey", {"desktop-1", c}));
+
+    // An older game's file: one token, no service named.
+    ASSERT_TRUE(replace_file_atomic(dir, kSessionFile, "device=desktop-2\ntoken=" + c + "\n", 0600));
+    EXPECT_EQ(read_kept_session(dir, kOwnServiceKey)->token, c);
+    EXPECT_TRUE(read_kept_session(dir, kOwnServiceKey)->unnamed);
+    ASSERT_TRUE(write_kept_session(dir, "studio.example", {"desktop-2", b}));
+    EXPECT_EQ(read_kept_session(dir, "studio.example")->token, b);
+    EXPECT_EQ(read_kept_session(dir, kOwnServiceKey)->token, c) << "another service's sign-in took the older token";
+    // The own service takes it (its check went through), and it is its own.
+    ASSERT_TRUE(write_kept_session(dir, kOwnServiceKey, {"desktop-2", c, false}));
+    EXPECT_FALSE(read_kept_session(dir, "other.example")->unnamed);
+    EXPECT_EQ(read_kept_session(dir, "other.example")->token, "");
+    EXPECT_EQ(read_kept_session(dir, kOwnServiceKey)->token, c);
+    // One that found it was not theirs gives it up, for good.
+    ASSERT_TRUE(replace_file_atomic(dir, kSessionFile, "device=desktop-2\ntoken=" + c + "\n", 0600));
+    ASSERT_TRUE(write_kept_session(dir, "studio.example", {"desktop-2", "", true}));
+    EXPECT_EQ(read_kept_session(dir, "studio.example")->token, "");
+
+    for (const auto& [host, key] : std::vector<std::pair<std::string, std::string>>{
+             {"Studio.Example:8080", "studio.example"},
+             {"studio.example", "studio.example"},
+             {"127.0.0.1:39123", "127.0.0.1"},
+             {"[::1]:8080", "[::1]"},
+             {"own", ""},
+             {"bad host", ""}})
+        EXPECT_EQ(session_key(host), key) << host;
 }
 
 TEST_F(GameServiceClient, AServiceThatIsDownAtStartKeepsTheTokenForLater) {
@@ -94,7 +167,7 @@ TEST_F(GameServiceClient, AServiceThatIsDownAtStartKeepsTheTokenForLater) {
     c.game().resume();
     ASSERT_TRUE(c.idle());
     EXPECT_FALSE(c.game().signed_in());
-    EXPECT_FALSE(read_kept_session(dir)->token.empty());
+    EXPECT_FALSE(read_kept_session(dir, "127.0.0.1")->token.empty());
 }
 
 TEST_F(GameServiceClient, ScoresTheLeaderboardAndPicturesComeBackAsReplies) {
@@ -139,7 +212,7 @@ TEST_F(GameServiceClient, SignOutEndsTheTokenOnTheServiceToo) {
     EXPECT_FALSE(c.game().signed_in());
     ASSERT_TRUE(c.idle());
     EXPECT_EQ(service.paths().back(), "DELETE /api/v1/sessions/current");
-    EXPECT_EQ(read_kept_session(dir)->token, "");
+    EXPECT_EQ(read_kept_session(dir, "127.0.0.1")->token, "");
     c.game().post_score("CgkQuorlQuizTotalPoints", 5);
     ASSERT_TRUE(c.wait_replies(3));
     EXPECT_EQ(c.reply(2)["ok"], false);

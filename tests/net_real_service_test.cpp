@@ -177,13 +177,13 @@ TEST_F(RealService, ARenameIsRefusedWithItsReasonOrWaitsUntilTheServiceIsBack) {
         EXPECT_EQ(c.reply(3)["type"], "renamed");
         EXPECT_EQ(c.reply(3)["pending"], true);
         EXPECT_EQ(c.reply(3)["name"], "Ngozi");
-        EXPECT_EQ(read_kept_session(dir)->rename, "Ngozi");
+        EXPECT_EQ(read_kept_session(dir, session_key(host))->rename, "Ngozi");
         restart();
         c.game().load_leaderboard("CgkQuorlQuizTotalPoints", 1, 100, 0);
         ASSERT_TRUE(c.wait_replies(6));
         EXPECT_EQ(c.reply(4)["type"], "leaderboard");
         EXPECT_EQ(c.reply(5), (Json{{"type", "renamed"}, {"ok", true}, {"name", "Ngozi"}}));
-        EXPECT_EQ(read_kept_session(dir)->rename, "");
+        EXPECT_EQ(read_kept_session(dir, session_key(host))->rename, "");
 
         stop();
         ASSERT_TRUE(c.game().rename("Tunde"));
@@ -198,7 +198,7 @@ TEST_F(RealService, ARenameIsRefusedWithItsReasonOrWaitsUntilTheServiceIsBack) {
     EXPECT_EQ(again.reply(0)["name"], "Tunde");
     EXPECT_EQ(again.reply(1), (Json{{"type", "renamed"}, {"ok", true}, {"name", "Tunde"}}));
     EXPECT_EQ(again.game().player_name(), "Tunde");
-    EXPECT_EQ(read_kept_session(dir)->rename, "");
+    EXPECT_EQ(read_kept_session(dir, session_key(host))->rename, "");
 }
 
 // Odd names, in the form the game keeps them (kept_name): the service takes

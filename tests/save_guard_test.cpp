@@ -2,6 +2,7 @@
 // killed one leaves no short file, and its temporary files are ours alone.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +218,59 @@ TEST(SaveFile, TemporaryFilesAreMadeAfreshAndClearedWhenStale) {
     EXPECT_TRUE(fs::exists(tmp("x1")));
     EXPECT_TRUE(fs::exists(dir.path / "other.ini.tmp1"));
     EXPECT_EQ(*read_whole_file(victim.string()), "keep me");
+}
+
+// One game at a time on a data folder: the lock is the first game's for its
+// whole life (a second open of it finds it taken, in this process or in
+// another), a program the game starts never holds it, and the game that
+// found it taken writes nothing.
+TEST(SaveFile, ASecondGameOnAFolderInUseKeepsNothing) {
+    TempDir dir;
+    const std::string d = dir.path.string();
+    std::unique_ptr<FolderLock> first, second;
+    ASSERT_EQ(FolderLock::take(d, first), FolderLock::Outcome::Taken);
+    std::string why;
+    EXPECT_EQ(FolderLock::take(d, second, &why), FolderLock::Outcome::InUse);
+    EXPECT_FALSE(second);
+    EXPECT_NE(why.find(d), std::string::npos) << why;
+    pid_t other = ::fork();
+    if (other == 0) {
+        std::unique_ptr<FolderLock> mine;
+        ::_exit(FolderLock::take(d, mine) == FolderLock::Outcome::InUse ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(other, &status, 0);
+    EXPECT_EQ(status, 0) << "another process took the lock";
+
+    // A browser the game started lives on after it. Until its exec the child
+    // holds what the parent holds; the pipe closes at the exec.
+    int started[2];
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+    pid_t browser = ::fork();
+    if (browser == 0) {
+        ::execlp("sleep", "sleep", "10", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(started[1]);
+    char byte;
+    while (::read(started[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
+    first.reset();
+    EXPECT_EQ(FolderLock::take(d, second), FolderLock::Outcome::Taken) << "the started program holds the lock";
+    ::kill(browser, SIGKILL);
+    ::waitpid(browser, nullptr, 0);
+    EXPECT_EQ(FolderLock::take(d + "/missing", first, &why), FolderLock::Outcome::Unlockable);
+
+    write_file(dir.file(), "[Player]\nstars=2\n");
+    FileStorage storage(d);
+    storage.keep_nothing();
+    EXPECT_FALSE(storage.write_atomic(kSaveFile, "[Player]\nstars=0\n"));
+    EXPECT_FALSE(storage.write_atomic("window.ini", "x=1\n"));
+    EXPECT_EQ(*read_whole_file(dir.file().string()), "[Player]\nstars=2\n");
+    EXPECT_FALSE(fs::exists(dir.path / "window.ini"));
+    EXPECT_EQ(temporaries(dir.path), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 1) << "the lock added a file";
 }
 
 }  // namespace

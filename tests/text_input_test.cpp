@@ -61,6 +61,7 @@ SDL_Event key_event(SDL_Keycode key, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     return e;
 }
 
@@ -213,6 +214,30 @@ TEST_F(Window, ALongLineIsTypedWholeUpToItsCap) {
     frames(3);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1]["text"], "abcdefghijklmnopqrstuvwx");
+}
+
+// The keys of the frame a card closes in were typed at the card: on Mode with
+// the focus ring on "Play Online", a space that comes just after Escape
+// closed the card presses nothing (it would open the sign-in card). A few
+// frames later the same space is the game's again.
+TEST_F(Window, TheKeysOfTheFrameACardClosesInNeverReachTheGame) {
+    press_key(SDLK_TAB);
+    frames(2);
+    Entity* sign = game().first(Kind::BtnSign);
+    ASSERT_TRUE(sign && game().focus == sign->id);
+    game().platform.dialogs->text_input("Please Enter Your Name", "Ada");
+    press_key(SDLK_ESCAPE);
+    frames(1);
+    ASSERT_FALSE(game().dialog_has_keyboard());
+    press_key(SDLK_SPACE);
+    SDL_Event space = text_event(" ");
+    SDL_PushEvent(&space);
+    frames(3);
+    EXPECT_FALSE(game().dialog_has_keyboard()) << "the space pressed Play Online";
+    EXPECT_EQ(answers.size(), 1u);
+    press_key(SDLK_SPACE);
+    frames(3);
+    EXPECT_TRUE(game().dialog_has_keyboard()) << "Play Online opens the sign-in card";
 }
 
 // With the service down, "Play Online" opens the sign-in card, the sign-in

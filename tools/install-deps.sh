@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libinih-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-roboto locales python3 xvfb xdotool openbox
+  fonts-roboto locales python3 xvfb xdotool openbox x11-utils
   # Behind Roboto, for names in other scripts and with emoji.
   fonts-noto-color-emoji fonts-dejavu-core fonts-droid-fallback
   desktop-file-utils appstream

@@ -95,7 +95,7 @@ std::optional<PixelRect> DesktopAds::place() const {
 }
 
 void DesktopAds::click() {
-    if (!target_.empty()) browser_.open("http://" + target_);
+    if (!target_.empty()) browser_.open_page("http://" + target_, "the ad's page");
 }
 
 bool DesktopAds::take_changed() {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -123,12 +124,30 @@ void DesktopAnalytics::on_done(const FetchResult& r) {
     log_.line("Usage events paused: " + failure_text(r));
 }
 
-void DesktopBrowser::open(const std::string& url) {
+void DesktopBrowser::open_page(const std::string& url, const std::string& what) {
     if (auto why = refuse_link(url)) {
         log_.line("Link refused (" + *why + "): " + loggable_link(url));
+        note({what, loggable_link(url), true});
         return;
     }
+    note({what, url, false});
+    if (awaited_.size() == kMaxAwaited) awaited_.erase(awaited_.begin());
+    awaited_.push_back({what, url, false});
     if (opener_) opener_(url);
+}
+
+void DesktopBrowser::settled(const std::string& url, const std::string& why) {
+    auto it = std::find_if(awaited_.begin(), awaited_.end(), [&](const LinkNote& n) { return n.url == url; });
+    if (it == awaited_.end()) return;
+    LinkNote n = *it;
+    awaited_.erase(it);
+    if (why.empty()) {
+        log_.line("Opened in the browser: " + loggable_link(url));
+        return;
+    }
+    log_.line("The browser did not open (" + why + "): " + loggable_link(url));
+    n.failed = true;
+    note(n);
 }
 
 }  // namespace quorl

@@ -65,17 +65,43 @@ private:
     std::chrono::steady_clock::time_point paused_until_{};
 };
 
+// What the window says of a link the game opened: what it is ("the
+// leaderboard"; empty for any other page), the link, and whether nothing
+// could open it.
+struct LinkNote {
+    std::string what;
+    std::string url;
+    bool failed = false;
+};
+
 // Every link the game opens passes the link gate; a refused one is logged
-// and goes nowhere.
+// and goes nowhere. Each one has a note in the window as it is given to the
+// opener, and a line in the log once its outcome is known (settled).
 class DesktopBrowser final : public Browser {
 public:
     using Opener = std::function<void(const std::string& url)>;
+    using Noter = std::function<void(const LinkNote&)>;
     DesktopBrowser(Log& log, Opener opener) : log_(log), opener_(std::move(opener)) {}
-    void open(const std::string& url) override;
+    void open(const std::string& url) override { open_page(url, ""); }
+    void open_page(const std::string& url, const std::string& what) override;
+    // What became of a link the opener was given: `why` is empty when it
+    // opened, else why nothing could open it.
+    void settled(const std::string& url, const std::string& why);
+    void on_note(Noter noter) { noter_ = std::move(noter); }
+
+    // Links still waiting for their outcome, at most.
+    static constexpr std::size_t kMaxAwaited = 16;
 
 private:
+    void note(const LinkNote& n) {
+        if (noter_) noter_(n);
+    }
+
     Log& log_;
     Opener opener_;
+    Noter noter_;
+    // The links given to the opener whose outcome has not come, with what they are.
+    std::vector<LinkNote> awaited_;
 };
 
 }  // namespace quorl

@@ -45,7 +45,8 @@ bool valid_board_id(const std::string& id) {
 DesktopGameService::DesktopGameService(Fetcher& fetcher, std::vector<Reply>& replies,
                                        Browser& browser, Log& log, GameServiceOptions options)
     : fetcher_(fetcher), replies_(replies), browser_(browser), log_(log), options_(std::move(options)) {
-    if (auto kept = read_kept_session(options_.data_dir)) session_ = *kept;
+    if (options_.session_key.empty()) options_.session_key = session_key(options_.studio_host);
+    if (auto kept = read_kept_session(options_.data_dir, options_.session_key)) session_ = *kept;
     if (session_.device.empty()) session_.device = new_device_id();
 }
 
@@ -56,8 +57,10 @@ std::string DesktopGameService::link(const std::string& path) const {
 void DesktopGameService::send(FetchRequest r) { fetcher_.submit(std::move(r)); }
 
 void DesktopGameService::keep_session() {
-    if (!write_kept_session(options_.data_dir, session_))
+    if (!write_kept_session(options_.data_dir, options_.session_key, session_))
         log_.line("Game service: the sign-in could not be kept in the data folder");
+    else
+        session_.unnamed = false;
 }
 
 void DesktopGameService::forget_token() {
@@ -68,6 +71,10 @@ void DesktopGameService::forget_token() {
     player_id_.clear();
     player_name_.clear();
     keep_session();
+}
+
+void DesktopGameService::tell_signed_out() {
+    if (options_.tell) options_.tell(kSignedOut);
 }
 
 // A rename still to be sent is the name the game shows meanwhile; the
@@ -97,6 +104,7 @@ void DesktopGameService::on_me(FetchResult& r) {
     if (r.error == FetchError::None && r.status == 401) {
         log_.line("Game service: the kept sign-in has ended");
         forget_token();
+        tell_signed_out();
         return;
     }
     std::optional<Json> me = r.ok() ? answer_object(r) : std::nullopt;
@@ -106,6 +114,11 @@ void DesktopGameService::on_me(FetchResult& r) {
         return;
     }
     signed_in_ = true;
+    // An older game's token, which this service took: kept as its own now.
+    if (session_.unnamed) {
+        session_.unnamed = false;
+        keep_session();
+    }
     take_player(*me);
 }
 
@@ -268,7 +281,10 @@ void DesktopGameService::on_score(const std::string& board, FetchResult& r, bool
     std::optional<double> best = a ? number_field(*a, "best") : std::nullopt;
     if (!best) {
         std::string why = a ? "the service's answer holds no best score" : failure_text(r);
-        if (r.error == FetchError::None && r.status == 401 && same_session) forget_token();
+        if (r.error == FetchError::None && r.status == 401 && same_session) {
+            forget_token();
+            tell_signed_out();
+        }
         log_.line("Game service: the score was not posted: " + why);
         reply({{"type", "score_posted"}, {"leaderboard", board}, {"ok", false}, {"error", why}});
         return;
@@ -279,7 +295,7 @@ void DesktopGameService::on_score(const std::string& board, FetchResult& r, bool
 
 void DesktopGameService::show_leaderboards() {
     if (!valid_board_id(options_.leaderboard)) return;
-    browser_.open(link("/leaderboards/" + options_.leaderboard));
+    browser_.open_page(link("/leaderboards/" + options_.leaderboard), "the leaderboard");
 }
 
 void DesktopGameService::load_leaderboard(const std::string& leaderboard, int first, int last,

@@ -2,6 +2,7 @@
 // leaderboard over HTTP, answering through replies on the social channel.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,18 @@ struct GameServiceOptions {
     std::string studio_host;  // "127.0.0.1:PORT"
     std::string leaderboard;  // the board the leaderboard display shows
     std::string data_dir;     // where the sign-in is kept
+    // Whose sign-in it is: kOwnServiceKey for the game's own service, else
+    // empty for the studio host's (session_key).
+    std::string session_key;
+    // Tells the player, in a word in the window, that their sign-in ended.
+    std::function<void(const std::string& text)> tell;
     // Keeps a player's picture under "picture/" + the player id.
     KeyedImageDecoder decode_picture;
 };
+
+// What the player is told when the service has ended their sign-in.
+inline constexpr const char* kSignedOut =
+    "You have been signed out of the game service. Tap \"Play Online\" to sign in again.";
 
 class DesktopGameService final : public GameService {
 public:
@@ -67,6 +77,8 @@ private:
     void reply(Json body) { replies_.push_back({Channel::Social, std::move(body)}); }
     void take_player(const Json& me);
     void forget_token();
+    // The service ended the sign-in: the player hears of it.
+    void tell_signed_out();
     void keep_session();
     void on_me(FetchResult& r);
     void on_session(FetchResult& r, bool still_wanted);

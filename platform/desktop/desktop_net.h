@@ -27,6 +27,8 @@ struct DesktopNetOptions {
     SocialOptions social;
     // The studio service the game runs itself, when it does.
     OwnOrigin own;
+    // Tells the player that their sign-in ended (GameServiceOptions::tell).
+    std::function<void(const std::string& text)> tell;
 };
 
 class DesktopNet {
@@ -44,6 +46,7 @@ public:
     DesktopAnalytics& analytics() { return analytics_; }
     DesktopAds& ads() { return ads_; }
     DesktopSocial& social() { return social_; }
+    DesktopBrowser& browser() { return browser_; }
 
 private:
     // First, so that it ends last: its thread stops before anything it calls into goes.

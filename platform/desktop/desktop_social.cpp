@@ -156,7 +156,8 @@ void DesktopSocial::login(const std::vector<std::string>& permissions) {
     verifier_ = verifier;
     login_redirect_ = login_.listener->redirect_uri();
     status_ = "PENDING";
-    browser_.open(login_dialog_link(options_, {login_redirect_, state, challenge, permissions}));
+    browser_.open_page(login_dialog_link(options_, {login_redirect_, state, challenge, permissions}),
+                      "the sign-in to the social network");
 }
 
 void DesktopSocial::exchange_code(const std::string& code) {
@@ -190,7 +191,7 @@ void DesktopSocial::feed(const Json& keys) {
                                       : listener_page("Thanks for sharing", "You can close this tab and go back to Quorl Quiz.");
     });
     if (!ok) return;
-    browser_.open(feed_dialog_link(options_, keys, feed_.listener->redirect_uri()));
+    browser_.open_page(feed_dialog_link(options_, keys, feed_.listener->redirect_uri()), "the post to share");
 }
 
 void DesktopSocial::invite(const Json& args, const std::shared_ptr<Json>& result) {
@@ -216,7 +217,8 @@ void DesktopSocial::invite(const Json& args, const std::shared_ptr<Json>& result
     if (!ok) return;
     invite_result_ = result;
     // The request dialog brings back no state of its own: it rides on the redirect.
-    browser_.open(invite_dialog_link(options_, args, invite_.listener->redirect_uri() + "?state=" + state));
+    browser_.open_page(invite_dialog_link(options_, args, invite_.listener->redirect_uri() + "?state=" + state),
+                      "the invitations");
 }
 
 void DesktopSocial::take(Arrival a) {

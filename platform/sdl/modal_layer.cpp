@@ -217,8 +217,10 @@ bool ModalLayer::take(const SDL_Event& e) {
 void ModalLayer::step() {
     ++frame_;
     if (!modals_.empty()) modals_.back()->step();
+    bool open = !modals_.empty();
     modals_.erase(std::remove_if(modals_.begin(), modals_.end(), [](const auto& m) { return m->closed(); }),
                   modals_.end());
+    just_closed_ = open && modals_.empty();
     follow_text_input();
 }
 

@@ -99,6 +99,9 @@ public:
     bool take(const SDL_Event& e);
     // Once a frame, before drawing: ends closed cards, moves the input method.
     void step();
+    // Whether the last step ended a card and left none open: the keys of
+    // the frame it closed in were meant for it, not for the game under it.
+    bool just_closed() const { return just_closed_; }
     void draw(Canvas& canvas);
 
 private:
@@ -111,6 +114,7 @@ private:
     std::vector<std::unique_ptr<Modal>> modals_;
     std::uint64_t frame_ = 0;
     bool text_input_ = false;
+    bool just_closed_ = false;
 };
 
 }  // namespace quorl

@@ -42,6 +42,7 @@ struct Client {
             return images.decode(key, b, h);
         };
         o.open_link = [this](const std::string& url) { opened.push_back(url); };
+        o.tell = [this](const std::string& text) { told.push_back(text); };
         net = std::make_unique<DesktopNet>(std::move(o), log, replies);
     }
     DesktopGameService& game() { return net->game_service(); }
@@ -59,6 +60,8 @@ struct Client {
     Lines log;
     std::vector<Reply> replies;
     std::vector<std::string> opened;
+    // What the player was told in the window.
+    std::vector<std::string> told;
     std::unique_ptr<DesktopNet> net;
 };
 
