@@ -190,7 +190,7 @@ void events_page(Service& s, const Request&, Response& res) {
 
 }  // namespace
 
-void install_api_routes(httplib::Server& server, Service& s) {
+void install_api_routes(Router& server, Service& s) {
     auto bind = [&s](void (*f)(Service&, const Request&, Response&)) {
         return [&s, f](const Request& req, Response& res) { f(s, req, res); };
     };

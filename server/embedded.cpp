@@ -6,14 +6,15 @@
 
 #include <unistd.h>
 
-#include "server/http_server.h"
+#include "server/http_front.h"
 #include "server/service.h"
 
 namespace quorl::service {
 
 struct Embedded::Running {
     std::unique_ptr<Service> service;
-    std::unique_ptr<GuardedServer> server;
+    Router router;
+    std::unique_ptr<HttpFront> server;
     std::thread thread;
     int port = 0;
 };
@@ -21,7 +22,10 @@ struct Embedded::Running {
 HttpLimits limits_for(const Options& o) {
     HttpLimits l;
     l.threads = o.threads;
+    l.connections = unsigned(o.connections);
+    l.per_address = unsigned(o.connections_per_address);
     l.request_deadline = std::chrono::milliseconds(o.request_deadline_ms);
+    l.trusted_proxy = o.trusted_proxy;
     return l;
 }
 
@@ -34,12 +38,12 @@ std::unique_ptr<Embedded> Embedded::serve(const Options& o, int fd, std::string*
 // A socket handed in (fd >= 0) is closed on every way out that does not serve it.
 std::unique_ptr<Embedded> Embedded::launch(const Options& o, int fd, std::string* error) {
     auto r = std::make_unique<Running>();
-    r->server = std::make_unique<GuardedServer>(limits_for(o));
+    r->server = std::make_unique<HttpFront>(limits_for(o), r->router);
     // The store and the routes; the reason on failure.
     auto open = [](Running& r, const Options& o) -> std::string {
         try {
             r.service = std::make_unique<Service>(o);
-            r.service->install(*r.server);
+            r.service->install(r.router);
             return "";
         } catch (const std::exception& e) {
             return e.what();
@@ -69,10 +73,11 @@ std::unique_ptr<Embedded> Embedded::launch(const Options& o, int fd, std::string
                 r->server->close_listener();
                 return;
             }
-            r->server->listen_after_bind();
+            if (!r->server->start()) r->server->close_listener();
         });
-    } else {
-        r->thread = std::thread([s = r->server.get()] { s->listen_after_bind(); });
+    } else if (!r->server->start()) {
+        if (error) *error = "cannot serve on " + o.listen + ":" + std::to_string(o.port);
+        return nullptr;
     }
     return std::unique_ptr<Embedded>(new Embedded(std::move(r)));
 }
@@ -85,7 +90,7 @@ Embedded::~Embedded() {
     // Heard whether the thread is still opening the store, already serving,
     // or has given up.
     running_->server->close_listener();
-    running_->thread.join();
+    if (running_->thread.joinable()) running_->thread.join();
 }
 
 }  // namespace quorl::service

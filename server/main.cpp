@@ -1,5 +1,8 @@
 // quorl-service --data DIR [--port N] [--listen ADDR] [--database URL]
 //               [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]
+//               [--connections N] [--connections-per-address N] [--trusted-proxy ADDR]
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +16,8 @@ int usage(const std::string& why) {
     std::fprintf(stderr,
                  "quorl-service: %s\n"
                  "usage: quorl-service --data DIR [--port N] [--listen ADDR] [--database URL]\n"
-                 "                     [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]\n",
+                 "                     [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]\n"
+                 "                     [--connections N] [--connections-per-address N] [--trusted-proxy ADDR]\n",
                  why.c_str());
     return 2;
 }
@@ -31,7 +35,8 @@ bool whole_number(const char* v, int lo, int hi, int& out) {
 int main(int argc, char** argv) {
     quorl::service::Options o;
     o.port = 8080;
-    o.threads = 128;
+    o.threads = 16;
+    o.connections = 4096;
     o.quick_start = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -43,15 +48,28 @@ int main(int argc, char** argv) {
         else if (a == "--ads") o.ads_dir = v;
         else if (a == "--play-dir") o.play_dir = v;
         else if (a == "--allow-origin") o.allow_origin = v;
+        else if (a == "--trusted-proxy") o.trusted_proxy = v;
         else if (a == "--port") {
             if (!whole_number(v, 0, 65535, o.port)) return usage("--port needs 0 to 65535");
         } else if (a == "--threads") {
             if (!whole_number(v, 1, 4096, o.threads)) return usage("--threads needs 1 to 4096");
+        } else if (a == "--connections") {
+            if (!whole_number(v, 1, 1000000, o.connections)) return usage("--connections needs 1 to 1000000");
+        } else if (a == "--connections-per-address") {
+            if (!whole_number(v, 0, 1000000, o.connections_per_address))
+                return usage("--connections-per-address needs 0 (no limit) to 1000000");
         } else {
             return usage("unknown argument " + a);
         }
     }
     if (o.data_dir.empty() && o.database_url.empty()) return usage("--data DIR is needed");
+
+    // Every connection is a descriptor: take as many as the system allows.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // The signals are waited for below, on this thread only.
     sigset_t stop;

@@ -62,7 +62,7 @@ std::shared_ptr<const std::string> Service::entries_json(const std::string& boar
     return json;
 }
 
-void Service::install(httplib::Server& server) {
+void Service::install(Router& server) {
     install_common_handlers(server, options_);
     install_api_routes(server, *this);
     install_web_paths(server, *this);
