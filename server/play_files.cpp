@@ -99,6 +99,11 @@ void install_common_handlers(Router& server, const Options& o) {
         std::string what = "unknown";
         try {
             std::rethrow_exception(ep);
+        } catch (const StoreUnavailable& e) {
+            std::fprintf(stderr, "quorl-service: %s %s: %s\n", req.method.c_str(), req.path.c_str(), e.what());
+            send_error(res, 503, "unavailable", "The service cannot reach its records; nothing was changed. Try again in a moment.");
+            res.set_header("Retry-After", "5");
+            return;
         } catch (const std::exception& e) {
             what = e.what();
         } catch (...) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ struct EventIn {
 struct DayCount {
     std::string day, label;
     long count = 0;
+};
+
+// The database cannot be reached (down, restarting, refusing connections):
+// what was asked is not done, and may be asked again later. Thrown by a
+// store's calls, from its module too.
+struct __attribute__((visibility("default"))) StoreUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 class Store {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
 #include <sstream>
 #include <thread>
 
@@ -418,6 +419,57 @@ TEST(DrawnPictures, EveryShippedAdAndTheIconComeDrawnAhead) {
     EXPECT_GT(pictures.icon()->size(), 0u);
     EXPECT_EQ(drawn, ads.all().size());
     EXPECT_FALSE(fs::exists(kept)) << "some were drawn here: server/data/drawn is out of date";
+}
+
+// PostgreSQL out of reach (its database refusing connections, those open cut
+// off): every request is told to come back, and nothing it asked is done.
+TEST(Outage, ADatabaseOutOfReachAnswers503AndChangesNothing) {
+    const std::string url = quorl::testing::fresh_postgres_database();
+    const std::string db = url.substr(url.rfind('/') + 1), admin = url.substr(0, url.rfind('/') + 1) + "postgres";
+    auto reach = [&](bool on) {
+        pqxx::connection c(admin);
+        pqxx::nontransaction n(c);
+        n.exec(std::string("ALTER DATABASE ") + db + " ALLOW_CONNECTIONS " + (on ? "true" : "false"));
+        if (!on) n.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " + n.quote(db));
+    };
+    Options o;
+    o.database_url = url;
+    o.quick_start = false;
+    std::string error;
+    auto service = Embedded::start(o, &error);
+    ASSERT_TRUE(service) << error;
+    httplib::Client c("127.0.0.1", service->port());
+    auto sign_in = [&](const char* name) {
+        return c.Post("/api/v1/sessions", Json{{"name", name}, {"device", std::string("outage-") + name}}.dump(),
+                      "application/json");
+    };
+    const std::string scores = "/api/v1/leaderboards/" + kBoard + "/scores";
+    const std::string board = "/api/v1/leaderboards/" + kBoard + "/entries";
+    auto ada = sign_in("Ada");
+    ASSERT_TRUE(ada && ada->status == 201);
+    const httplib::Headers auth{{"Authorization", "Bearer " + Json::parse(ada->body)["token"].get<std::string>()}};
+    ASSERT_EQ(c.Post(scores.c_str(), auth, R"({"score": 30})", "application/json")->status, 200);
+
+    reach(false);
+    std::vector<httplib::Result> refused;
+    refused.push_back(c.Post(scores.c_str(), auth, R"({"score": 50})", "application/json"));
+    refused.push_back(sign_in("Bola"));
+    refused.push_back(c.Put("/api/v1/me/name", auth, R"({"name": "Ada Obi"})", "application/json"));
+    refused.push_back(c.Get(board.c_str()));
+    for (auto& r : refused) {
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 503) << r->body;
+        EXPECT_EQ(r->get_header_value("Retry-After"), "5");
+        EXPECT_EQ(Json::parse(r->body)["error"], "unavailable");
+    }
+    reach(true);
+    auto after = c.Get(board.c_str());
+    ASSERT_TRUE(after && after->status == 200) << (after ? after->body : "no answer");
+    Json entries = Json::parse(after->body);
+    EXPECT_EQ(entries["count"], 1);
+    EXPECT_EQ(entries["entries"][0]["score"], 30.0);
+    EXPECT_EQ(entries["entries"][0]["name"], "Ada");
+    EXPECT_EQ(Json::parse(c.Get("/api/v1/me", auth)->body)["name"], "Ada");
 }
 
 }  // namespace
