@@ -27,6 +27,7 @@ struct Options {
     long token_days = 90;    // a session's life
     int score_posts_per_minute = 10;
     int events_per_minute = 60;
+    int sign_ins_per_minute = 20;  // new sessions from one client address
     int request_deadline_ms = 10000;  // first byte of a request to the end of its answer
     // The game's start: listen at once and open the store on the service's
     // own thread (a request that comes meanwhile waits for it), and draw the

@@ -1,6 +1,7 @@
 // quorl-service --data DIR [--port N] [--listen ADDR] [--database URL]
 //               [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]
 //               [--connections N] [--connections-per-address N] [--trusted-proxy ADDR]
+//               [--sign-ins-per-minute N]
 #include <sys/resource.h>
 
 #include <csignal>
@@ -17,7 +18,8 @@ int usage(const std::string& why) {
                  "quorl-service: %s\n"
                  "usage: quorl-service --data DIR [--port N] [--listen ADDR] [--database URL]\n"
                  "                     [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]\n"
-                 "                     [--connections N] [--connections-per-address N] [--trusted-proxy ADDR]\n",
+                 "                     [--connections N] [--connections-per-address N] [--trusted-proxy ADDR]\n"
+                 "                     [--sign-ins-per-minute N]\n",
                  why.c_str());
     return 2;
 }
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
             if (!whole_number(v, 0, 65535, o.port)) return usage("--port needs 0 to 65535");
         } else if (a == "--threads") {
             if (!whole_number(v, 1, 4096, o.threads)) return usage("--threads needs 1 to 4096");
+        } else if (a == "--sign-ins-per-minute") {
+            if (!whole_number(v, 1, 1000000, o.sign_ins_per_minute)) return usage("--sign-ins-per-minute needs 1 to 1000000");
         } else if (a == "--connections") {
             if (!whole_number(v, 1, 1000000, o.connections)) return usage("--connections needs 1 to 1000000");
         } else if (a == "--connections-per-address") {

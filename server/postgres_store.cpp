@@ -51,6 +51,11 @@ const Statement kStatements[] = {
      "ON CONFLICT (token_hash, kind) DO UPDATE SET "
      "posts = CASE WHEN post_windows.window_start = EXCLUDED.window_start THEN post_windows.posts + 1 ELSE 1 END, "
      "window_start = EXCLUDED.window_start RETURNING posts"},
+    {"count_sign_in",
+     "INSERT INTO post_windows (token_hash, kind, window_start, posts) VALUES ($1, 'sign-in', $2, 1) "
+     "ON CONFLICT (token_hash, kind) DO UPDATE SET "
+     "posts = CASE WHEN post_windows.window_start = EXCLUDED.window_start THEN post_windows.posts + 1 ELSE 1 END, "
+     "window_start = EXCLUDED.window_start RETURNING posts"},
     {"best", "SELECT score FROM scores WHERE board = $1 AND player_id = $2"},
     {"insert_score", "INSERT INTO scores (board, player_id, score, achieved_at) VALUES ($1, $2, $3, $4)"},
     {"update_score", "UPDATE scores SET score = $3, achieved_at = $4 WHERE board = $1 AND player_id = $2"},
@@ -221,6 +226,15 @@ public:
         return out;
     }
 
+    // One row per client address (its key is no token), kept like a token's.
+    bool count_sign_in(const std::string& address, long per_minute, Seconds now) override {
+        auto c = connection();
+        pqxx::work w(*c);
+        long n = w.exec_prepared1("count_sign_in", "address:" + address, now - now % 60)[0].as<long>();
+        w.commit();
+        return n <= per_minute;
+    }
+
 private:
     // A pooled connection, handed back when released; one that broke is
     // dropped and a fresh one opened next time.
@@ -354,6 +368,9 @@ public:
     }
     std::vector<DayCount> event_counts(const std::string& since_day) override {
         return guard([&] { return s_->event_counts(since_day); });
+    }
+    bool count_sign_in(const std::string& address, long per_minute, Seconds now) override {
+        return guard([&] { return s_->count_sign_in(address, per_minute, now); });
     }
 
 private:

@@ -30,6 +30,9 @@ public:
     // The JSON answer for a leaderboard's entries. While the store hands out
     // the same page, the same text is sent again without being made anew.
     std::shared_ptr<const std::string> entries_json(const std::string& board, long first, long last);
+    // Counts a sign-in from `address` (IPv6 by its /64); false past the
+    // limit for its minute.
+    bool count_sign_in(const std::string& address, Seconds now);
 
 private:
     struct Answer {

@@ -86,6 +86,9 @@ public:
                               Seconds now, const PostLimit& limit) = 0;
     // Counts by day and label since the given day ("YYYY-MM-DD"), newest first.
     virtual std::vector<DayCount> event_counts(const std::string& since_day) = 0;
+    // Counts one sign-in from the client `address` in the minute of `now`;
+    // false past `per_minute`. Every instance on the store shares the count.
+    virtual bool count_sign_in(const std::string& address, long per_minute, Seconds now) = 0;
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; an empty URL opens

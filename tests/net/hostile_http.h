@@ -38,7 +38,8 @@ long rss_kib(int pid = 0);
 // The status of GET `path` on a fresh connection, -1 when none came.
 int get_status(int port, const std::string& path, std::string* body = nullptr);
 
-// What the server answers `request`, sent whole on a fresh connection.
-std::string send_and_hear(int port, const std::string& request);
+// What the server answers `request`, sent whole on a fresh connection from
+// the loopback address `from`.
+std::string send_and_hear(int port, const std::string& request, const std::string& from = "127.0.0.1");
 
 }  // namespace quorl::testing

@@ -19,6 +19,7 @@
 #include "server/embedded.h"
 #include "server/images.h"
 #include "server/service.h"
+#include "tests/net/hostile_http.h"
 #include "tests/server/scratch.h"
 
 namespace quorl::service {
@@ -419,6 +420,51 @@ TEST(DrawnPictures, EveryShippedAdAndTheIconComeDrawnAhead) {
     EXPECT_GT(pictures.icon()->size(), 0u);
     EXPECT_EQ(drawn, ads.all().size());
     EXPECT_FALSE(fs::exists(kept)) << "some were drawn here: server/data/drawn is out of date";
+}
+
+// One client address mints at most its minute's sign-ins, without holding up
+// another. Behind the proxy the address it forwards is the client's, and it
+// is believed from the proxy alone.
+TEST(SignInLimit, CountsEachClientAddressAndTrustsOnlyTheProxy) {
+    Options o;
+    o.data_dir = quorl::testing::scratch_dir("quorl-sign-ins");
+    o.sign_ins_per_minute = 3;
+    o.trusted_proxy = "127.0.0.2";
+    std::string error;
+    auto service = Embedded::start(o, &error);
+    ASSERT_TRUE(service) << error;
+    // The counts are per minute: start well inside one.
+    if (std::time(nullptr) % 60 > 50) std::this_thread::sleep_for(std::chrono::seconds(61 - std::time(nullptr) % 60));
+    int n = 0;
+    auto sign_in = [&](const std::string& from, const std::string& forwarded) {
+        const std::string body = Json{{"name", "Ada"}, {"device", "limit-" + std::to_string(n++)}}.dump();
+        const std::string request = "POST /api/v1/sessions HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                                    (forwarded.empty() ? "" : "X-Forwarded-For: " + forwarded + "\r\n") +
+                                    "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                                    "\r\n\r\n" + body;
+        const std::string answer = quorl::testing::send_and_hear(service->port(), request, from);
+        return answer.size() > 12 ? std::atoi(answer.c_str() + 9) : -1;
+    };
+    struct Case {
+        const char* what;
+        std::string from, forwarded;
+        int status;
+    };
+    const Case cases[] = {
+        {"a client's first", "127.0.0.1", "", 201},
+        {"its second", "127.0.0.1", "", 201},
+        {"its third", "127.0.0.1", "", 201},
+        {"its fourth", "127.0.0.1", "", 429},
+        {"its fourth, claiming to be forwarded", "127.0.0.1", "192.0.2.7", 429},
+        {"another client", "127.0.0.3", "", 201},
+        {"a client behind the proxy", "127.0.0.2", "192.0.2.7", 201},
+        {"its second", "127.0.0.2", "192.0.2.7", 201},
+        {"its third, forwarded by a proxy before", "127.0.0.2", "198.51.100.1, 192.0.2.7", 201},
+        {"its fourth", "127.0.0.2", "192.0.2.7", 429},
+        {"another behind the proxy", "127.0.0.2", "192.0.2.8", 201},
+        {"the proxy's own", "127.0.0.2", "", 201},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sign_in(c.from, c.forwarded), c.status) << c.what;
 }
 
 // PostgreSQL out of reach (its database refusing connections, those open cut

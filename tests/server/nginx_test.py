@@ -3,6 +3,7 @@
 quorl-service instances on it and nginx in front. The API checks pass through
 nginx, and what one instance stored is read back through the other."""
 import argparse
+import http.client
 import json
 import os
 import shutil
@@ -27,8 +28,20 @@ def free_port():
         return s.getsockname()[1]
 
 
-def call(base, method, path, body=None, token=None, raw=None):
+def call(base, method, path, body=None, token=None, raw=None, source=None):
     data = raw if raw is not None else (json.dumps(body).encode() if body is not None else None)
+    if source:
+        # From another loopback address, as another client.
+        host, port = base.split("//")[1].split(":")
+        c = http.client.HTTPConnection(host, int(port), timeout=15, source_address=(source, 0))
+        headers = {"Content-Type": "application/json"}
+        if token:
+            headers["Authorization"] = "Bearer " + token
+        c.request(method, path, body=data, headers=headers)
+        r = c.getresponse()
+        answer = (r.status, r.headers, r.read())
+        c.close()
+        return answer
     req = urllib.request.Request(base + path, data=data, method=method)
     req.add_header("Content-Type", "application/json")
     if token:
@@ -102,8 +115,11 @@ def run_checks(front, a, b, host):
     # Many players posting at once through nginx.
     results = []
 
+    # Each from an address of its own: nginx forwards it, and the instances
+    # count sign-ins by it.
     def player(i):
-        s = json_of(call(front, "POST", "/api/v1/sessions", {"name": "Crowd %d" % i, "device": "crowd-%d" % i}))
+        s = json_of(call(front, "POST", "/api/v1/sessions", {"name": "Crowd %d" % i, "device": "crowd-%d" % i},
+                         source="127.0.1.%d" % (i + 1)))
         results.append(call(front, "POST", "/api/v1/leaderboards/%s/scores" % BOARD, {"score": 10 + i % 5},
                             s["token"])[0])
 
@@ -116,6 +132,13 @@ def run_checks(front, a, b, host):
     board = json_of(call(front, "GET", "/api/v1/leaderboards/%s/entries?first=1&last=100" % BOARD))
     ranks = [e["rank"] for e in board["entries"]]
     check("ranks with ties after the crowd", board["count"] == 42 and ranks[:4] == [1, 2, 3, 3])
+    # One client cannot mint sessions by the hundred: past its minute's
+    # sign-ins it is told to come back, and another is not held up.
+    statuses = [call(front, "POST", "/api/v1/sessions", {"name": "Mint", "device": "mint-%d" % i},
+                     source="127.0.2.1")[0] for i in range(25)]
+    check("one address's sign-ins are limited through nginx", statuses.count(201) == 20 and statuses[-1] == 429)
+    check("another address still signs in",
+          call(front, "POST", "/api/v1/sessions", {"name": "Other", "device": "other"}, source="127.0.2.2")[0] == 201)
 
     # Studio web paths and the page through nginx.
     st, headers, body = call(front, "GET", "/brolt/get.php?adurl=''")
@@ -140,7 +163,8 @@ def main():
                              check=True, capture_output=True, text=True).stdout.strip()
         ports = [free_port(), free_port()]
         for p in ports:
-            procs.append(subprocess.Popen([args.service, "--database", url, "--port", str(p), "--threads", "16"]))
+            procs.append(subprocess.Popen([args.service, "--database", url, "--port", str(p), "--threads", "16",
+                                           "--trusted-proxy", "127.0.0.1"]))
         if not all(wait_listening(p) for p in ports):
             sys.exit("nginx test: the service instances did not start")
         front_port = free_port()
