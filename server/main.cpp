@@ -2,6 +2,7 @@
 //               [--ads DIR] [--play-dir DIR] [--allow-origin ORIGIN] [--threads N]
 //               [--connections N] [--connections-per-address N] [--trusted-proxy ADDR]
 //               [--sign-ins-per-minute N]
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
         }
     }
     if (o.data_dir.empty() && o.database_url.empty()) return usage("--data DIR is needed");
+
+    // Memory freed goes back to the system: large blocks (the drawings, a
+    // connection's buffers) are mapped on their own, never kept in the heap,
+    // and the threads share a few heaps rather than keep one each.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 4);
 
     // Every connection is a descriptor: take as many as the system allows.
     rlimit files{};

@@ -218,11 +218,12 @@ int get_status(int port, const std::string& path, std::string* body) {
     return status_of(h.bytes);
 }
 
-std::string send_and_hear(int port, const std::string& request, const std::string& from) {
+std::string send_and_hear(int port, const std::string& request, const std::string& from,
+                          std::chrono::milliseconds limit) {
     int s = dial(port, from);
     if (s < 0) return "";
     Heard h;
-    if (send_all(s, request)) h = hear(s, 3000ms);
+    if (send_all(s, request)) h = hear(s, limit, true);
     ::close(s);
     return h.bytes;
 }

@@ -38,8 +38,9 @@ long rss_kib(int pid = 0);
 // The status of GET `path` on a fresh connection, -1 when none came.
 int get_status(int port, const std::string& path, std::string* body = nullptr);
 
-// What the server answers `request`, sent whole on a fresh connection from
-// the loopback address `from`.
-std::string send_and_hear(int port, const std::string& request, const std::string& from = "127.0.0.1");
+// What the server answers `request` (its first whole answer), sent whole on a
+// fresh connection from the loopback address `from`.
+std::string send_and_hear(int port, const std::string& request, const std::string& from = "127.0.0.1",
+                          std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
 
 }  // namespace quorl::testing
