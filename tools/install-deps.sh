@@ -19,7 +19,7 @@ packages+=(libcurl4-openssl-dev libcpp-httplib-dev)
 packages+=(
   libmicrohttpd-dev libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql-15 libssl-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev
-  nginx chromium wrk
+  nginx openssl chromium wrk
 )
 # --- end of the studio service's packages
 # --- The web build (tools/build-web.sh) and its play in Chromium: Debian's

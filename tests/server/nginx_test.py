@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """The deployment past one machine, on loopback: a throw-away PostgreSQL, two
-quorl-service instances on it and nginx in front. The API checks pass through
-nginx, and what one instance stored is read back through the other."""
+quorl-service instances on it and nginx in front, serving https with a
+certificate from a throw-away authority the test makes. The API checks pass
+through nginx over https, with that authority trusted and the certificate
+verified, and what one instance stored is read back through the other."""
 import argparse
 import http.client
 import json
 import os
 import shutil
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -20,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 BOARD = "CgkQuorlQuizTotalPoints"
 failures = []
+TLS = None  # the context that trusts the test's authority, once made
 
 
 def free_port():
@@ -33,7 +37,10 @@ def call(base, method, path, body=None, token=None, raw=None, source=None):
     if source:
         # From another loopback address, as another client.
         host, port = base.split("//")[1].split(":")
-        c = http.client.HTTPConnection(host, int(port), timeout=15, source_address=(source, 0))
+        if base.startswith("https:"):
+            c = http.client.HTTPSConnection(host, int(port), timeout=15, source_address=(source, 0), context=TLS)
+        else:
+            c = http.client.HTTPConnection(host, int(port), timeout=15, source_address=(source, 0))
         headers = {"Content-Type": "application/json"}
         if token:
             headers["Authorization"] = "Bearer " + token
@@ -47,7 +54,7 @@ def call(base, method, path, body=None, token=None, raw=None, source=None):
     if token:
         req.add_header("Authorization", "Bearer " + token)
     try:
-        with urllib.request.urlopen(req, timeout=15) as r:
+        with urllib.request.urlopen(req, timeout=15, context=TLS if base.startswith("https:") else None) as r:
             return r.status, r.headers, r.read()
     except urllib.error.HTTPError as e:
         return e.code, e.headers, e.read()
@@ -68,6 +75,45 @@ def wait_listening(port, seconds=15):
         except OSError:
             time.sleep(0.05)
     return False
+
+
+def make_certificate(work):
+    """A throw-away authority and a certificate it signs for 127.0.0.1;
+    returns the paths of the authority's certificate, the certificate and
+    its key."""
+    ca_key, ca, key, csr, cert = (os.path.join(work, n) for n in ("ca.key", "ca.pem", "tls.key", "tls.csr", "tls.pem"))
+    ext = os.path.join(work, "tls.ext")
+    with open(ext, "w") as f:
+        f.write("subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\nbasicConstraints=CA:false\n")
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    quiet = {"check": True, "capture_output": True}
+    subprocess.run(["openssl", "req", "-x509", *ec, "-keyout", ca_key, "-out", ca, "-days", "2",
+                    "-subj", "/CN=Quorl throw-away test authority",
+                    "-addext", "basicConstraints=critical,CA:true", "-addext", "keyUsage=critical,keyCertSign"], **quiet)
+    subprocess.run(["openssl", "req", *ec, "-keyout", key, "-out", csr, "-subj", "/CN=127.0.0.1"], **quiet)
+    subprocess.run(["openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+                    "-out", cert, "-days", "2", "-extfile", ext], **quiet)
+    return ca, cert, key
+
+
+def check_tls(front_port, ca):
+    """The certificate is verified: trusted through the authority it is
+    refused without it, and plain http is not served."""
+    try:
+        urllib.request.urlopen("https://127.0.0.1:%d/brolt/get.php" % front_port, timeout=10,
+                               context=ssl.create_default_context())
+        check("an authority not trusted is refused", False)
+    except urllib.error.URLError as e:
+        check("an authority not trusted is refused", isinstance(e.reason, ssl.SSLCertVerificationError))
+    try:
+        urllib.request.urlopen("http://127.0.0.1:%d/brolt/get.php" % front_port, timeout=10)
+        plain = True
+    except (urllib.error.URLError, ConnectionError, http.client.HTTPException) as e:
+        plain = isinstance(e, urllib.error.HTTPError) and e.code != 400
+    check("nginx serves players over TLS only", not plain)
+    with socket.create_connection(("127.0.0.1", front_port)) as raw:
+        with TLS.wrap_socket(raw, server_hostname="127.0.0.1") as s:
+            check("TLS 1.2 or later", s.version() in ("TLSv1.2", "TLSv1.3"))
 
 
 def json_of(answer):
@@ -167,9 +213,13 @@ def main():
                                            "--trusted-proxy", "127.0.0.1"]))
         if not all(wait_listening(p) for p in ports):
             sys.exit("nginx test: the service instances did not start")
+        global TLS
+        ca, cert, key = make_certificate(work)
+        TLS = ssl.create_default_context(cafile=ca)  # verifies, and checks the name
         front_port = free_port()
         conf = open(os.path.join(ROOT, "server", "deploy", "nginx.conf.in")).read()
         conf = conf.replace("@PREFIX@", work).replace("@LISTEN@", "127.0.0.1:%d" % front_port)
+        conf = conf.replace("@CERTIFICATE@", cert).replace("@KEY@", key)
         conf = conf.replace("@UPSTREAMS@", " ".join("server 127.0.0.1:%d;" % p for p in ports))
         with open(os.path.join(work, "nginx.conf"), "w") as f:
             f.write(conf)
@@ -177,7 +227,8 @@ def main():
         if not wait_listening(front_port):
             sys.exit("nginx test: nginx did not start")
         host = "127.0.0.1:%d" % front_port
-        run_checks("http://" + host, "http://127.0.0.1:%d" % ports[0], "http://127.0.0.1:%d" % ports[1], host)
+        check_tls(front_port, ca)
+        run_checks("https://" + host, "http://127.0.0.1:%d" % ports[0], "http://127.0.0.1:%d" % ports[1], host)
     finally:
         for p in procs:
             p.terminate()
