@@ -1,6 +1,6 @@
 // quorl-quiz [--headless] [--data-dir DIR] [--script FILE|-] [--seed N]
 //            [--studio-host HOST[:PORT]] [--renderer auto|software|accelerated]
-//            [--window WxH] [--social-origin URL]
+//            [--window WxH] [--social-origin URL] [--studio-authorities PEM]
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -26,7 +26,7 @@ namespace {
 struct Options {
     bool headless = false;
     bool check_content = false;
-    std::string data_dir, script, studio_host, social_origin;
+    std::string data_dir, script, studio_host, social_origin, studio_authorities;
     std::optional<std::uint64_t> seed;
     RendererChoice renderer = RendererChoice::Auto;
     int window_w = 0, window_h = 0;
@@ -37,7 +37,8 @@ int usage(const char* why) {
                  "quorl-quiz: %s\n"
                  "usage: quorl-quiz [--headless] [--data-dir DIR] [--script FILE|-] [--seed N]\n"
                  "                  [--studio-host HOST[:PORT]] [--renderer auto|software|accelerated]\n"
-                 "                  [--window WxH] [--social-origin URL] | --check-content\n",
+                 "                  [--window WxH] [--social-origin URL] [--studio-authorities PEM]\n"
+                 "                  | --check-content\n",
                  why);
     return 2;
 }
@@ -54,13 +55,14 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--check-content") {
             o.check_content = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--studio-host" || a == "--seed" ||
-                   a == "--renderer" || a == "--window" || a == "--social-origin") {
+                   a == "--renderer" || a == "--window" || a == "--social-origin" || a == "--studio-authorities") {
             const char* v = value();
             if (!v) return error = a + " needs a value", false;
             if (a == "--data-dir") o.data_dir = v;
             if (a == "--script") o.script = v;
             if (a == "--studio-host") o.studio_host = v;
             if (a == "--social-origin") o.social_origin = v;
+            if (a == "--studio-authorities") o.studio_authorities = v;
             if (a == "--seed") {
                 char* end = nullptr;
                 unsigned long long n = std::strtoull(v, &end, 10);
@@ -165,7 +167,8 @@ int main(int argc, char** argv) {
     } else {
         std::unique_ptr<OwnService> own_service;
         if (o.studio_host.empty()) own_service = bind_own_service(settings);
-        DesktopOptions desktop{o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h, {}, {}};
+        DesktopOptions desktop{o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h, {}, {},
+                               o.studio_authorities};
         // Its libraries and its store load while the player looks at the first frame.
         if (own_service) {
             desktop.own = own_service->origin();

@@ -27,6 +27,9 @@ struct DesktopNetOptions {
     SocialOptions social;
     // The studio service the game runs itself, when it does.
     OwnOrigin own;
+    // Certificate authorities (a PEM file) the studio host's https is
+    // verified against instead of the system's; empty: the system's.
+    std::string studio_authorities;
 };
 
 class DesktopNet {
