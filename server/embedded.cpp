@@ -21,7 +21,10 @@ struct Embedded::Running {
 
 HttpLimits limits_for(const Options& o) {
     HttpLimits l;
-    l.threads = o.threads;
+    // The routes wait on the store and on drawing, on their own threads; a
+    // few more read and write the connections.
+    l.workers = o.threads;
+    l.threads = o.threads >= 16 ? 4 : 2;
     l.connections = unsigned(o.connections);
     l.per_address = unsigned(o.connections_per_address);
     l.request_deadline = std::chrono::milliseconds(o.request_deadline_ms);

@@ -17,7 +17,7 @@ struct Options {
     std::string ads_dir;     // empty: the ads that come with the service
     std::string play_dir;    // the web build served at /play/; empty: none
     std::string allow_origin;  // a page origin allowed to call the API from elsewhere
-    int threads = 4;         // threads that serve the connections
+    int threads = 8;         // threads that run the routes (the connections are read by a few more)
     int connections = 256;   // open at once
     int connections_per_address = 64;  // open at once from one client address
     // The proxy in front (its address), whose X-Forwarded-For alone is

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -67,8 +70,61 @@ struct Conn {
 
     std::string target;  // as sent, before any decoding
     httplib::Request req;
+    httplib::Response res;
     std::size_t pieces = 0;
     bool begun = false;
+    // With workers: the request is with one (the connection suspended),
+    // then its answer is ready to go.
+    bool handed = false;
+    std::atomic<bool> answered{false};
+};
+
+// The threads that run the routes, taking requests in the order handed in.
+// At most one request a connection waits here, so the connection limit
+// bounds the queue.
+class Workers {
+public:
+    explicit Workers(int n) {
+        for (int i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+    }
+    ~Workers() { stop(); }
+    void hand(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        cv_.notify_one();
+    }
+    // Runs what is queued, then ends the threads.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        cv_.notify_all();
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                cv_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
 };
 
 }  // namespace
@@ -89,6 +145,7 @@ struct HttpFront::Impl {
     std::unordered_set<Conn*> conns;
     bool stopping = false;
     std::thread watchdog;
+    std::unique_ptr<Workers> workers;
 
     void arm(Conn& k) {
         std::lock_guard lock(conns_mutex);
@@ -142,8 +199,11 @@ struct HttpFront::Impl {
         auto* k = static_cast<Conn*>(MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT)->socket_context);
         k->target = uri ? uri : "";
         k->req = httplib::Request();
+        k->res = httplib::Response();
         k->pieces = 0;
         k->begun = false;
+        k->handed = false;
+        k->answered = false;
         return k;
     }
 
@@ -151,6 +211,7 @@ struct HttpFront::Impl {
         auto* k = static_cast<Conn*>(*con_cls);
         if (!k) return;
         k->req = httplib::Request();
+        k->res = httplib::Response();
         std::string().swap(k->target);
         static_cast<Impl*>(cls)->arm(*k);
     }
@@ -220,15 +281,28 @@ struct HttpFront::Impl {
         return 0;
     }
 
+    // The whole request has come. Without workers the route runs here; with
+    // them the connection waits, suspended, while one runs it, and is
+    // answered when it is called again.
     MHD_Result answer(MHD_Connection* c, Conn& k) {
+        if (k.handed) return k.answered ? send(c, k.res, false) : MHD_YES;
         httplib::Request& req = k.req;
         const std::size_t q = req.target.find('?');
         req.path = httplib::detail::decode_url(req.target.substr(0, q), false);
         if (q != std::string::npos) httplib::detail::parse_query_text(req.target.substr(q + 1), req.params);
         fill_addresses(k);
-        httplib::Response res;
-        router.dispatch(req, res);
-        return send(c, res, false);
+        if (!workers) {
+            router.dispatch(req, k.res);
+            return send(c, k.res, false);
+        }
+        k.handed = true;
+        MHD_suspend_connection(c);
+        workers->hand([this, c, &k] {
+            router.dispatch(k.req, k.res);
+            k.answered = true;
+            MHD_resume_connection(c);
+        });
+        return MHD_YES;
     }
 
     void fill_addresses(Conn& k) const {
@@ -268,6 +342,7 @@ struct HttpFront::Impl {
 
 HttpFront::HttpFront(const HttpLimits& limits, const Router& router) : impl_(std::make_unique<Impl>(limits, router)) {
     impl_->watchdog = std::thread([i = impl_.get()] { i->watch(); });
+    if (limits.workers > 0) impl_->workers = std::make_unique<Workers>(limits.workers);
 }
 
 HttpFront::~HttpFront() {
@@ -277,7 +352,9 @@ HttpFront::~HttpFront() {
         std::lock_guard lock(impl_->mutex);
         std::swap(daemon, impl_->daemon);
     }
-    // Outside the lock: a route still running may close the listener.
+    // Outside the lock: a route still running may close the listener. The
+    // workers finish first, so that no connection is left suspended.
+    if (impl_->workers) impl_->workers->stop();
     if (daemon) MHD_stop_daemon(daemon);
     {
         std::lock_guard lock(impl_->conns_mutex);
@@ -344,7 +421,8 @@ bool HttpFront::start() {
         options.push_back({MHD_OPTION_PER_IP_CONNECTION_LIMIT, intptr_t(l.per_address), nullptr});
     if (threads > 1) options.push_back({MHD_OPTION_THREAD_POOL_SIZE, intptr_t(threads), nullptr});
     options.push_back({MHD_OPTION_END, 0, nullptr});
-    i.daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC, 0, nullptr, nullptr, &Impl::on_request, &i,
+    const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | (i.workers ? MHD_ALLOW_SUSPEND_RESUME : 0);
+    i.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &Impl::on_request, &i,
                                 MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
     return i.daemon != nullptr;
 }

@@ -15,7 +15,10 @@
 namespace quorl::service {
 
 struct HttpLimits {
-    int threads = 4;                       // each reads, parses and answers its connections
+    int threads = 4;                       // each reads and writes its connections, never waiting on a route
+    // Threads that run the routes, which may wait (on the store, on
+    // drawing); 0: the reading threads run them themselves.
+    int workers = 16;
     unsigned connections = 1024;           // open at once
     unsigned per_address = 64;             // open at once from one client address
     std::size_t body_bytes = 16 * 1024;    // request body, however it is framed

@@ -38,7 +38,7 @@ bool whole_number(const char* v, int lo, int hi, int& out) {
 int main(int argc, char** argv) {
     quorl::service::Options o;
     o.port = 8080;
-    o.threads = 16;
+    o.threads = 64;
     o.connections = 4096;
     o.quick_start = false;
     for (int i = 1; i < argc; ++i) {

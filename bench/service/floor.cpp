@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     quorl::service::HttpLimits limits;
-    limits.threads = std::atoi(argv[2]);
+    limits.workers = std::atoi(argv[2]);
     limits.connections = 4096;
     quorl::service::Router router;
     router.Get("/floor", [](const httplib::Request&, httplib::Response& res) {

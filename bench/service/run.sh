@@ -49,7 +49,7 @@ if [ -n "${BEFORE:-}" ]; then
   labels=("before " "after ")
 fi
 threads_of() {  # threads_of INDEX: what the floor is given, as its service runs
-  if [ -n "${BEFORE:-}" ] && [ "$1" = 0 ]; then echo "${BEFORE_THREADS:-128}"; else echo "${THREADS:-16}"; fi
+  if [ -n "${BEFORE:-}" ] && [ "$1" = 0 ]; then echo "${BEFORE_THREADS:-128}"; else echo "${THREADS:-64}"; fi
 }
 
 echo "| store | players | load | requests/s | p50 ms | p99 ms | errors |"

@@ -25,6 +25,7 @@ void answer(httplib::Response& res, int status, const std::string& body) {
 service::HttpLimits listener_limits() {
     service::HttpLimits l;
     l.threads = 1;
+    l.workers = 0;  // its one route answers at once
     l.connections = 16;
     l.per_address = 0;  // every client is this machine
     l.body_bytes = 4096;
