@@ -19,12 +19,26 @@ struct Embedded::Running {
     int port = 0;
 };
 
+bool waits_on_sqlite(const httplib::Request& req) {
+    if (req.method != "GET" && req.method != "HEAD") return true;
+    const std::string& p = req.path;
+    auto ends = [&](const char* s) {
+        const std::size_t n = std::char_traits<char>::length(s);
+        return p.size() >= n && p.compare(p.size() - n, n, s) == 0;
+    };
+    return ends(".png") || ends(".php") || ends(".ttf") || p.rfind("/play/", 0) == 0 || p.rfind("/leaderboards/", 0) == 0;
+}
+
 HttpLimits limits_for(const Options& o) {
     HttpLimits l;
     // The routes wait on the store and on drawing, on their own threads; a
     // few more read and write the connections.
     l.workers = o.threads;
-    l.threads = o.threads >= 16 ? 4 : 2;
+    l.threads = o.threads >= 16 ? 8 : 2;
+    // On SQLite a read is answered from memory or a reader of its own in
+    // microseconds; a write waits for its group's commit, and a picture may
+    // have to be drawn. On PostgreSQL every request waits on the network.
+    if (o.database_url.empty()) l.may_wait = [](const httplib::Request& req) { return waits_on_sqlite(req); };
     l.connections = unsigned(o.connections);
     l.per_address = unsigned(o.connections_per_address);
     l.request_deadline = std::chrono::milliseconds(o.request_deadline_ms);

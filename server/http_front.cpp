@@ -291,7 +291,7 @@ struct HttpFront::Impl {
         req.path = httplib::detail::decode_url(req.target.substr(0, q), false);
         if (q != std::string::npos) httplib::detail::parse_query_text(req.target.substr(q + 1), req.params);
         fill_addresses(k);
-        if (!workers) {
+        if (!workers || (limits.may_wait && !limits.may_wait(req))) {
             router.dispatch(req, k.res);
             return send(c, k.res, false);
         }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,13 @@ namespace quorl::service {
 
 struct HttpLimits {
     int threads = 4;                       // each reads and writes its connections, never waiting on a route
-    // Threads that run the routes, which may wait (on the store, on
-    // drawing); 0: the reading threads run them themselves.
+    // Threads that run the routes that may wait (on the store, on drawing);
+    // 0: the connection threads run every route themselves.
     int workers = 16;
+    // Which requests go to those threads; the rest are answered at once on
+    // the connection's thread (a handover costs more than a quick route).
+    // Unset: all go.
+    std::function<bool(const httplib::Request&)> may_wait;
     unsigned connections = 1024;           // open at once
     unsigned per_address = 64;             // open at once from one client address
     std::size_t body_bytes = 16 * 1024;    // request body, however it is framed

@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
 
     // Memory freed goes back to the system: large blocks (the drawings, a
     // connection's buffers) are mapped on their own, never kept in the heap,
-    // and the threads share a few heaps rather than keep one each.
+    // and the route threads share some heaps rather than keep one each
+    // (fewer than this halve the throughput on PostgreSQL).
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_ARENA_MAX, 4);
+    mallopt(M_ARENA_MAX, 16);
 
     // Every connection is a descriptor: take as many as the system allows.
     rlimit files{};

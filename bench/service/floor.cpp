@@ -13,7 +13,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     quorl::service::HttpLimits limits;
+    // As the service on SQLite: a quick GET is answered on the connection's
+    // thread, the route threads wait for what may wait.
+    limits.threads = 8;
     limits.workers = std::atoi(argv[2]);
+    limits.may_wait = [](const httplib::Request& req) { return req.method != "GET"; };
     limits.connections = 4096;
     quorl::service::Router router;
     router.Get("/floor", [](const httplib::Request&, httplib::Response& res) {
