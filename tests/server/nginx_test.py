@@ -116,6 +116,59 @@ def check_tls(front_port, ca):
             check("TLS 1.2 or later", s.version() in ("TLSv1.2", "TLSv1.3"))
 
 
+def tls_exchange(front_port, data, seconds=5):
+    """Sends `data` over TLS; what came back, and whether the server closed."""
+    raw = socket.create_connection(("127.0.0.1", front_port), timeout=seconds)
+    s = TLS.wrap_socket(raw, server_hostname="127.0.0.1")
+    got, closed = b"", False
+    try:
+        s.sendall(data)
+        end = time.time() + seconds
+        while time.time() < end:
+            b = s.recv(65536)
+            if not b:
+                closed = True
+                break
+            got += b
+    except (socket.timeout, ssl.SSLError):
+        pass
+    except (ConnectionError, BrokenPipeError):
+        closed = True
+    s.close()
+    return got, closed
+
+
+def status_of(got):
+    return int(got.split(b" ", 2)[1]) if got.startswith(b"HTTP/1.") else -1
+
+
+def hostile_through_nginx(front, front_port):
+    """The hostile cases at the edge: nginx refuses them as the service would,
+    and the request hidden behind a bad framing never runs."""
+    event = json.dumps({"category": "Smuggled", "label": "Through nginx"}).encode()
+    hidden = (b"0\r\n\r\nPOST /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+              b"Content-Length: %d\r\n\r\n%s" % (len(event), event))
+    head = b"POST /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+    for what, request, status in [
+        ("a length with a chunked coding",
+         head + b"Content-Length: %d\r\nTransfer-Encoding: chunked\r\n\r\n" % len(hidden) + hidden, 400),
+        ("an unknown coding", head + b"Transfer-Encoding: gzip\r\n\r\n" + hidden, 501),
+        ("two lengths", head + b"Content-Length: 0\r\nContent-Length: 5\r\n\r\n" + hidden, 400),
+    ]:
+        # nginx answers a coding it does not know 501 Not Implemented.
+        got, closed = tls_exchange(front_port, request)
+        check("%s is refused at nginx and closed (%d)" % (what, status),
+              status_of(got) == status and closed and got.count(b"HTTP/1.") == 1)
+    summary = call(front, "GET", "/api/v1/events/summary")[2]
+    check("the requests hidden behind them never ran", b"Through nginx" not in summary)
+    got, closed = tls_exchange(front_port, head + b"Content-Type: application/json\r\nContent-Length: 100000000\r\n\r\n")
+    check("a body announced past the limit: 413 too_large at once",
+          status_of(got) == 413 and b'"too_large"' in got)
+    got, closed = tls_exchange(front_port, b"GET /brolt/get.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + b"h" * 9000 + b"\r\n\r\n")
+    check("a header past the limit is refused", status_of(got) in (400, 431))
+    check("the service still answers", call(front, "GET", "/brolt/get.php")[0] == 200)
+
+
 def json_of(answer):
     return json.loads(answer[2])
 
@@ -229,6 +282,7 @@ def main():
         host = "127.0.0.1:%d" % front_port
         check_tls(front_port, ca)
         run_checks("https://" + host, "http://127.0.0.1:%d" % ports[0], "http://127.0.0.1:%d" % ports[1], host)
+        hostile_through_nginx("https://" + host, front_port)
     finally:
         for p in procs:
             p.terminate()
