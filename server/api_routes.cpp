@@ -40,8 +40,12 @@ void sign_in(Service& s, const Request& req, Response& res) {
     auto device = body->find("device");
     if (device == body->end() || !device->is_string() || !valid_key(device->get<std::string>()))
         return send_error(res, 400, "bad_request", "The device is 1 to 64 characters of A-Z, a-z, 0-9, '.', '_' or '-'.");
-    std::string token = random_hex(32);
     Seconds now = s.now();
+    if (!s.count_sign_in(req.remote_addr, now)) {
+        res.set_header("Retry-After", std::to_string(60 - now % 60));
+        return send_error(res, 429, "rate_limited", "Too many sign-ins from this address; try again in a minute.");
+    }
+    std::string token = random_hex(32);
     Player p = s.store().sign_in(device->get<std::string>(), *name, sha256_hex(token), now,
                                  now + s.options().token_days * 86400);
     Json out = player_json(p);
@@ -190,7 +194,7 @@ void events_page(Service& s, const Request&, Response& res) {
 
 }  // namespace
 
-void install_api_routes(httplib::Server& server, Service& s) {
+void install_api_routes(Router& server, Service& s) {
     auto bind = [&s](void (*f)(Service&, const Request&, Response&)) {
         return [&s, f](const Request& req, Response& res) { f(s, req, res); };
     };

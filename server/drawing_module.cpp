@@ -143,6 +143,15 @@ template <class Draw>
 bool drawn(std::string* out, Draw draw) {
     try {
         std::lock_guard lock(g_drawing);
+        // pango keeps a font map per thread, each with its own font caches:
+        // every thread that draws is given the one map, which the lock
+        // keeps to one thread at a time (librsvg's text uses it too).
+        static PangoFontMap* const shared = pango_cairo_font_map_new();
+        thread_local bool given = false;
+        if (!given) {
+            pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(shared));
+            given = true;
+        }
         *out = draw();
         return true;
     } catch (const std::exception& e) {

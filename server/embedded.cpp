@@ -6,22 +6,43 @@
 
 #include <unistd.h>
 
-#include "server/http_server.h"
+#include "server/http_front.h"
 #include "server/service.h"
 
 namespace quorl::service {
 
 struct Embedded::Running {
     std::unique_ptr<Service> service;
-    std::unique_ptr<GuardedServer> server;
+    Router router;
+    std::unique_ptr<HttpFront> server;
     std::thread thread;
     int port = 0;
 };
 
+bool waits_on_sqlite(const httplib::Request& req) {
+    if (req.method != "GET" && req.method != "HEAD") return true;
+    const std::string& p = req.path;
+    auto ends = [&](const char* s) {
+        const std::size_t n = std::char_traits<char>::length(s);
+        return p.size() >= n && p.compare(p.size() - n, n, s) == 0;
+    };
+    return ends(".png") || ends(".php") || ends(".ttf") || p.rfind("/play/", 0) == 0 || p.rfind("/leaderboards/", 0) == 0;
+}
+
 HttpLimits limits_for(const Options& o) {
     HttpLimits l;
-    l.threads = o.threads;
+    // The routes wait on the store and on drawing, on their own threads; a
+    // few more read and write the connections.
+    l.workers = o.threads;
+    l.threads = o.threads >= 16 ? 8 : 2;
+    // On SQLite a read is answered from memory or a reader of its own in
+    // microseconds; a write waits for its group's commit, and a picture may
+    // have to be drawn. On PostgreSQL every request waits on the network.
+    if (o.database_url.empty()) l.may_wait = [](const httplib::Request& req) { return waits_on_sqlite(req); };
+    l.connections = unsigned(o.connections);
+    l.per_address = unsigned(o.connections_per_address);
     l.request_deadline = std::chrono::milliseconds(o.request_deadline_ms);
+    l.trusted_proxy = o.trusted_proxy;
     return l;
 }
 
@@ -34,12 +55,12 @@ std::unique_ptr<Embedded> Embedded::serve(const Options& o, int fd, std::string*
 // A socket handed in (fd >= 0) is closed on every way out that does not serve it.
 std::unique_ptr<Embedded> Embedded::launch(const Options& o, int fd, std::string* error) {
     auto r = std::make_unique<Running>();
-    r->server = std::make_unique<GuardedServer>(limits_for(o));
+    r->server = std::make_unique<HttpFront>(limits_for(o), r->router);
     // The store and the routes; the reason on failure.
     auto open = [](Running& r, const Options& o) -> std::string {
         try {
             r.service = std::make_unique<Service>(o);
-            r.service->install(*r.server);
+            r.service->install(r.router);
             return "";
         } catch (const std::exception& e) {
             return e.what();
@@ -69,10 +90,11 @@ std::unique_ptr<Embedded> Embedded::launch(const Options& o, int fd, std::string
                 r->server->close_listener();
                 return;
             }
-            r->server->listen_after_bind();
+            if (!r->server->start()) r->server->close_listener();
         });
-    } else {
-        r->thread = std::thread([s = r->server.get()] { s->listen_after_bind(); });
+    } else if (!r->server->start()) {
+        if (error) *error = "cannot serve on " + o.listen + ":" + std::to_string(o.port);
+        return nullptr;
     }
     return std::unique_ptr<Embedded>(new Embedded(std::move(r)));
 }
@@ -85,7 +107,7 @@ Embedded::~Embedded() {
     // Heard whether the thread is still opening the store, already serving,
     // or has given up.
     running_->server->close_listener();
-    running_->thread.join();
+    if (running_->thread.joinable()) running_->thread.join();
 }
 
 }  // namespace quorl::service

@@ -17,7 +17,13 @@ struct Options {
     std::string ads_dir;     // empty: the ads that come with the service
     std::string play_dir;    // the web build served at /play/; empty: none
     std::string allow_origin;  // a page origin allowed to call the API from elsewhere
-    int threads = 8;         // connections served at once
+    int threads = 8;         // threads that run the routes (the connections are read by a few more)
+    int connections = 256;   // open at once
+    int connections_per_address = 64;  // open at once from one client address
+    // The proxy in front (its address), whose X-Forwarded-For alone is
+    // taken as the client's address; behind it, it limits each client's
+    // connections. Empty: no proxy is trusted.
+    std::string trusted_proxy;
     long token_days = 90;    // a session's life
     int score_posts_per_minute = 10;
     int events_per_minute = 60;
@@ -26,6 +32,7 @@ struct Options {
     // opens the studio's report pages, never the secret. Empty: those pages
     // are not there (404).
     std::string studio_key_sha256;
+    int sign_ins_per_minute = 20;  // new sessions from one client address
     int request_deadline_ms = 10000;  // first byte of a request to the end of its answer
     // The game's start: listen at once and open the store on the service's
     // own thread (a request that comes meanwhile waits for it), and draw the

@@ -15,8 +15,6 @@ namespace quorl::service {
 
 namespace {
 
-constexpr std::size_t kCacheMax = 1024;
-
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
@@ -119,18 +117,11 @@ Png Pictures::share_card(const std::string& text) {
     return cached(cards_, first_chars(text, kShareTextMax), &Pictures::draw_card);
 }
 
-Png Pictures::cached(std::map<std::string, Png>& cache, const std::string& key,
+Png Pictures::cached(BoundedCache<std::string>& cache, const std::string& key,
                      std::string (Pictures::*draw)(const std::string&)) {
-    {
-        std::lock_guard lock(cache_mutex_);
-        auto it = cache.find(key);
-        if (it != cache.end()) return it->second;
-    }
+    if (Png png = cache.find(key)) return png;
     Png png = std::make_shared<const std::string>((this->*draw)(key));
-    std::lock_guard lock(cache_mutex_);
-    // A full cache starts again: simple, and bounded whatever is asked.
-    if (cache.size() >= kCacheMax) cache.clear();
-    cache.emplace(key, png);
+    cache.put(key, png, png->size());
     return png;
 }
 

@@ -5,10 +5,11 @@
 // asked for again and again.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "server/bounded_cache.h"
 
 namespace quorl::service {
 
@@ -60,13 +61,17 @@ public:
     Png share_card(const std::string& text);
     Png icon() { return icon_.get(); }
 
+    // What each cache keeps at most: the count and the bytes.
+    static constexpr std::size_t kAvatarsKept = 1024, kAvatarBytes = 8 << 20;
+    static constexpr std::size_t kCardsKept = 256, kCardBytes = 16 << 20;
+    std::size_t cached_bytes() const { return avatars_.bytes() + cards_.bytes(); }
+
 private:
-    Png cached(std::map<std::string, Png>& cache, const std::string& key, std::string (Pictures::*draw)(const std::string&));
+    Png cached(BoundedCache<std::string>& cache, const std::string& key, std::string (Pictures::*draw)(const std::string&));
     std::string draw_avatar(const std::string& id);
     std::string draw_card(const std::string& text);
 
-    std::mutex cache_mutex_;
-    std::map<std::string, Png> avatars_, cards_;
+    BoundedCache<std::string> avatars_{kAvatarsKept, kAvatarBytes}, cards_{kCardsKept, kCardBytes};
     std::string card_svg_;
     LazyPng icon_;
 };

@@ -82,7 +82,7 @@ bool play_page_served(const std::string& play_dir) {
     return !ec && resolve(root, "").has_value();
 }
 
-void install_play_files(httplib::Server& server, const std::string& play_dir) {
+void install_play_files(Router& server, const std::string& play_dir) {
     if (play_dir.empty()) return;
     std::error_code ec;
     fs::path root = fs::canonical(play_dir, ec);
@@ -91,21 +91,26 @@ void install_play_files(httplib::Server& server, const std::string& play_dir) {
     server.Get("/play/(.*)", [root](const Request& req, Response& res) { serve(root, req, res); });
 }
 
-void install_common_handlers(httplib::Server& server, const Options& o) {
-    httplib::Server::HandlerWithResponse on_error = [](const Request&, Response& res) {
-        if (!res.body.empty() || res.status < 400) return httplib::Server::HandlerResponse::Unhandled;
+void install_common_handlers(Router& server, const Options& o) {
+    Router::HandlerWithResponse on_error = [](const Request&, Response& res) {
+        if (!res.body.empty() || res.status < 400) return Router::HandlerResponse::Unhandled;
         const char* code = code_for_status(res.status);
         send_error(res, res.status, code,
-                   res.status == 413   ? "The request is too large."
+                   res.status == 413 || res.status == 414 || res.status == 431 ? "The request is too large."
                    : res.status == 404 ? "There is nothing at this address."
                                        : "The request could not be served.");
-        return httplib::Server::HandlerResponse::Handled;
+        return Router::HandlerResponse::Handled;
     };
     server.set_error_handler(on_error);
     server.set_exception_handler([](const Request& req, Response& res, std::exception_ptr ep) {
         std::string what = "unknown";
         try {
             std::rethrow_exception(ep);
+        } catch (const StoreUnavailable& e) {
+            std::fprintf(stderr, "quorl-service: %s %s: %s\n", req.method.c_str(), req.path.c_str(), e.what());
+            send_error(res, 503, "unavailable", "The service cannot reach its records; nothing was changed. Try again in a moment.");
+            res.set_header("Retry-After", "5");
+            return;
         } catch (const std::exception& e) {
             what = e.what();
         } catch (...) {
@@ -115,15 +120,15 @@ void install_common_handlers(httplib::Server& server, const Options& o) {
     });
     std::string origin = o.allow_origin;
     server.set_pre_routing_handler([origin](const Request& req, Response& res) {
-        if (origin.empty() || req.get_header_value("Origin") != origin) return httplib::Server::HandlerResponse::Unhandled;
+        if (origin.empty() || req.get_header_value("Origin") != origin) return Router::HandlerResponse::Unhandled;
         res.set_header("Access-Control-Allow-Origin", origin);
         res.set_header("Vary", "Origin");
-        if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
+        if (req.method != "OPTIONS") return Router::HandlerResponse::Unhandled;
         res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE");
         res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
         res.set_header("Access-Control-Max-Age", "600");
         res.status = 204;
-        return httplib::Server::HandlerResponse::Handled;
+        return Router::HandlerResponse::Handled;
     });
 }
 

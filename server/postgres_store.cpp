@@ -51,6 +51,11 @@ const Statement kStatements[] = {
      "ON CONFLICT (token_hash, kind) DO UPDATE SET "
      "posts = CASE WHEN post_windows.window_start = EXCLUDED.window_start THEN post_windows.posts + 1 ELSE 1 END, "
      "window_start = EXCLUDED.window_start RETURNING posts"},
+    {"count_sign_in",
+     "INSERT INTO post_windows (token_hash, kind, window_start, posts) VALUES ($1, 'sign-in', $2, 1) "
+     "ON CONFLICT (token_hash, kind) DO UPDATE SET "
+     "posts = CASE WHEN post_windows.window_start = EXCLUDED.window_start THEN post_windows.posts + 1 ELSE 1 END, "
+     "window_start = EXCLUDED.window_start RETURNING posts"},
     {"best", "SELECT score FROM scores WHERE board = $1 AND player_id = $2"},
     {"insert_score", "INSERT INTO scores (board, player_id, score, achieved_at) VALUES ($1, $2, $3, $4)"},
     {"update_score", "UPDATE scores SET score = $3, achieved_at = $4 WHERE board = $1 AND player_id = $2"},
@@ -252,6 +257,15 @@ public:
         return out;
     }
 
+    // One row per client address (its key is no token), kept like a token's.
+    bool count_sign_in(const std::string& address, long per_minute, Seconds now) override {
+        auto c = connection();
+        pqxx::work w(*c);
+        long n = w.exec_prepared1("count_sign_in", "address:" + address, now - now % 60)[0].as<long>();
+        w.commit();
+        return n <= per_minute;
+    }
+
 private:
     // A pooled connection, handed back when released; one that broke is
     // dropped and a fresh one opened next time.
@@ -342,9 +356,79 @@ private:
     int opened_ = 0;
 };
 
+// Whether a failure is the database being out of reach rather than the
+// request: a connection lost or refused, the server shutting down or full.
+bool out_of_reach(const pqxx::sql_error& e) {
+    const std::string state = e.sqlstate();
+    return state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0 || state == "53300";
+}
+
+// The store as the service calls it: a database out of reach is reported as
+// such, so that the client is told to come back rather than that it failed.
+// A transaction cut off is rolled back by PostgreSQL, so nothing was done.
+class Reached final : public Store {
+public:
+    explicit Reached(std::unique_ptr<Store> s) : s_(std::move(s)) {}
+
+    Player sign_in(const std::string& device, const std::string& name, const std::string& token_hash, Seconds now,
+                   Seconds expires) override {
+        return guard([&] { return s_->sign_in(device, name, token_hash, now, expires); });
+    }
+    std::optional<Player> session_player(const std::string& token_hash, Seconds now) override {
+        return guard([&] { return s_->session_player(token_hash, now); });
+    }
+    void end_session(const std::string& token_hash) override {
+        guard([&] { return s_->end_session(token_hash), 0; });
+    }
+    std::optional<Player> rename(const std::string& token_hash, const std::string& name, Seconds now) override {
+        return guard([&] { return s_->rename(token_hash, name, now); });
+    }
+    std::optional<Player> player(const std::string& id) override {
+        return guard([&] { return s_->player(id); });
+    }
+    Posted post_score(const std::string& token_hash, const std::string& board, double score, Seconds now,
+                      const PostLimit& limit) override {
+        return guard([&] { return s_->post_score(token_hash, board, score, now, limit); });
+    }
+    PagePtr entries(const std::string& board, long first, long last) override {
+        return guard([&] { return s_->entries(board, first, last); });
+    }
+    Outcome add_event(const std::optional<std::string>& token_hash, const EventIn& e, Seconds now,
+                      const PostLimit& limit) override {
+        return guard([&] { return s_->add_event(token_hash, e, now, limit); });
+    }
+    std::vector<DayCount> event_counts(const std::string& since_day) override {
+        return guard([&] { return s_->event_counts(since_day); });
+    }
+    bool count_sign_in(const std::string& address, long per_minute, Seconds now) override {
+        return guard([&] { return s_->count_sign_in(address, per_minute, now); });
+    }
+    Outcome add_report(const std::string& token_hash, const ReportIn& r, Seconds now,
+                       const PostLimit& limit) override {
+        return guard([&] { return s_->add_report(token_hash, r, now, limit); });
+    }
+    std::vector<ReportRow> reports(long limit) override {
+        return guard([&] { return s_->reports(limit); });
+    }
+
+private:
+    template <class F>
+    static auto guard(F&& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (const pqxx::broken_connection& e) {
+            throw StoreUnavailable(std::string("PostgreSQL: ") + e.what());
+        } catch (const pqxx::sql_error& e) {
+            if (out_of_reach(e)) throw StoreUnavailable(std::string("PostgreSQL: ") + e.what());
+            throw;
+        }
+    }
+    std::unique_ptr<Store> s_;
+};
+
 std::unique_ptr<Store> open(const std::string& url, int connections, std::string* why) {
     try {
-        return std::make_unique<PostgresStore>(url, connections);
+        return std::make_unique<Reached>(std::make_unique<PostgresStore>(url, connections));
     } catch (const pqxx::failure& e) {
         *why = std::string("PostgreSQL: ") + e.what();
     } catch (const std::exception& e) {

@@ -192,7 +192,7 @@ std::string render_reports(const std::vector<ReportedEntry>& entries) {
     return render_page("Reported questions", subtitle, body);
 }
 
-void install_report_routes(httplib::Server& server, Service& s) {
+void install_report_routes(Router& server, Service& s) {
     auto bind = [&s](void (*f)(Service&, const Request&, Response&)) {
         return [&s, f](const Request& req, Response& res) { f(s, req, res); };
     };

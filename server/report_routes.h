@@ -14,7 +14,7 @@ namespace quorl::service {
 
 // POST /api/v1/reports; GET /studio/reports and /studio/reports.json behind
 // the studio's credential (Options::studio_key_sha256).
-void install_report_routes(httplib::Server& server, Service& service);
+void install_report_routes(Router& server, Service& service);
 
 // The reports of one entry: how many, by reason, the newest one (whose texts
 // the page shows) and the players' own lines.

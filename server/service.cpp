@@ -1,7 +1,9 @@
 #include "server/service.h"
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -64,7 +66,21 @@ std::shared_ptr<const std::string> Service::entries_json(const std::string& boar
     return json;
 }
 
-void Service::install(httplib::Server& server) {
+bool Service::count_sign_in(const std::string& address, Seconds now) {
+    std::string key = address;
+    in6_addr v6{};
+    if (address.find(':') != std::string::npos && inet_pton(AF_INET6, address.c_str(), &v6) == 1) {
+        // One /64 is one household's.
+        char text[48];
+        const unsigned char* b = v6.s6_addr;
+        std::snprintf(text, sizeof text, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", b[0], b[1], b[2], b[3], b[4], b[5],
+                      b[6], b[7]);
+        key = text;
+    }
+    return store_->count_sign_in(key, options_.sign_ins_per_minute, now);
+}
+
+void Service::install(Router& server) {
     install_common_handlers(server, options_);
     install_api_routes(server, *this);
     install_web_paths(server, *this);

@@ -2,7 +2,7 @@
 // that put them on a server.
 #pragma once
 
-#include <httplib.h>
+#include "server/router.h"
 
 #include <ctime>
 #include <map>
@@ -20,7 +20,7 @@ class Service {
 public:
     // Throws std::runtime_error with a readable reason.
     explicit Service(const Options& o);
-    void install(httplib::Server& server);
+    void install(Router& server);
 
     const Options& options() const { return options_; }
     Store& store() { return *store_; }
@@ -30,6 +30,9 @@ public:
     // The JSON answer for a leaderboard's entries. While the store hands out
     // the same page, the same text is sent again without being made anew.
     std::shared_ptr<const std::string> entries_json(const std::string& board, long first, long last);
+    // Counts a sign-in from `address` (IPv6 by its /64); false past the
+    // limit for its minute.
+    bool count_sign_in(const std::string& address, Seconds now);
 
 private:
     struct Answer {
@@ -45,13 +48,13 @@ private:
 };
 
 // Each file puts its own paths on the server.
-void install_api_routes(httplib::Server& server, Service& service);
-void install_web_paths(httplib::Server& server, Service& service);
-void install_play_files(httplib::Server& server, const std::string& play_dir);
+void install_api_routes(Router& server, Service& service);
+void install_web_paths(Router& server, Service& service);
+void install_play_files(Router& server, const std::string& play_dir);
 // Whether /play/ answers with the web build's page: a play folder is given
 // and its index.html is there now.
 bool play_page_served(const std::string& play_dir);
-void install_common_handlers(httplib::Server& server, const Options& o);
+void install_common_handlers(Router& server, const Options& o);
 
 // Where the service's own data (ads, art) was put: share/quorl-service of
 // the install tree the program runs from, else the source tree it was built

@@ -11,10 +11,23 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/store.h"
+
 namespace quorl::service::sqlite {
 
+// A file that cannot be written or read now (locked past the wait, the disk
+// full or failing) is the store out of reach; anything else is a fault.
 [[noreturn]] inline void fail(sqlite3* db, const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    const std::string why = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    switch (db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY: throw StoreUnavailable("SQLite: " + why);
+        default: throw std::runtime_error(why);
+    }
 }
 
 // One statement run with bound values; reset when it goes out of scope so the

@@ -29,6 +29,7 @@
 #include <unordered_map>
 
 #include "server/crypto.h"
+#include "server/minute_counts.h"
 #include "server/schema.h"
 #include "server/signal.h"
 #include "server/sqlite_db.h"
@@ -306,6 +307,12 @@ public:
         return out;
     }
 
+    // In memory, as the posts' counts are: one process owns the file.
+    bool count_sign_in(const std::string& address, long per_minute, Seconds now) override {
+        std::lock_guard lock(sign_ins_mutex_);
+        return sign_ins_.count(address, per_minute, now);
+    }
+
 private:
     // --- Group commit --------------------------------------------------------
 
@@ -554,16 +561,9 @@ private:
     // post then dirties two pages of the file fewer. A refused or failed
     // write takes its count back. A restart forgets the minute's counts.
     bool count_post(Conn&, const std::string& token_hash, const PostLimit& limit, Seconds now) {
-        const Seconds window = now - now % 60;
-        if (windows_.size() > 200000) std::erase_if(windows_, [&](const auto& w) { return w.second.start < window; });
-        Window& w = windows_[limit.kind + ":" + token_hash];
-        if (w.start != window) w = {window, 0};
-        if (w.posts >= limit.per_minute) return false;
-        ++w.posts;
-        undo_.push_back([this, key = limit.kind + ":" + token_hash, window] {
-            auto it = windows_.find(key);
-            if (it != windows_.end() && it->second.start == window && it->second.posts > 0) --it->second.posts;
-        });
+        std::string key = limit.kind + ":" + token_hash;
+        if (!windows_.count(key, limit.per_minute, now)) return false;
+        undo_.push_back([this, key = std::move(key), now] { windows_.take_back(key, now); });
         return true;
     }
 
@@ -683,11 +683,9 @@ private:
     std::unordered_map<std::string, Buckets> buckets_;
     std::vector<std::function<void()>> undo_;
     std::vector<std::pair<std::string, TopChange>> noted_;  // the group's changes of the boards
-    struct Window {
-        Seconds start = 0;
-        int posts = 0;
-    };
-    std::unordered_map<std::string, Window> windows_;  // by kind and token
+    MinuteCounts windows_;  // by kind and token
+    std::mutex sign_ins_mutex_;
+    MinuteCounts sign_ins_;  // by client address
     struct Session {
         std::string player_id;
         Seconds expires_at = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ struct ReportRow {
     Seconds at = 0;
 };
 
+// The database cannot be reached (down, restarting, refusing connections):
+// what was asked is not done, and may be asked again later. Thrown by a
+// store's calls, from its module too.
+struct __attribute__((visibility("default"))) StoreUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -98,6 +106,9 @@ public:
                                const PostLimit& limit) = 0;
     // The newest reports first, at most `limit` of them.
     virtual std::vector<ReportRow> reports(long limit) = 0;
+    // Counts one sign-in from the client `address` in the minute of `now`;
+    // false past `per_minute`. Every instance on the store shares the count.
+    virtual bool count_sign_in(const std::string& address, long per_minute, Seconds now) = 0;
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; an empty URL opens

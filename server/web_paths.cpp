@@ -72,7 +72,7 @@ void font(const std::string& file, const Request&, Response& res) {
 
 }  // namespace
 
-void install_web_paths(httplib::Server& server, Service& s) {
+void install_web_paths(Router& server, Service& s) {
     server.Get("/apps/zmqt/image.php", [&s](const Request& req, Response& res) { share_image(s, req, res); });
     server.Get("/apps/zmqt/icon.png", [&s](const Request&, Response& res) {
         send_png(res, s.pictures().icon(), "public, max-age=86400");

@@ -112,7 +112,7 @@ public:
         audio_ = std::make_unique<SdlAudio>(content_, false);
         platform_.audio = audio_.get();
         game_ = std::make_unique<Game>(platform_, game_art(), fonts_, o.settings);
-        attach_network(o.data_dir, o.own);
+        attach_network(o.data_dir, o.own, o.studio_authorities);
         attach_banner();
         attach_dialogs();
         if (o.folder_in_use) say_folder_in_use();
@@ -213,9 +213,10 @@ public:
 private:
     // The game service, HTTP, usage events, browser and social client are the
     // real desktop clients, at the studio web host the game was given.
-    void attach_network(const std::string& data_dir, OwnOrigin own) {
+    void attach_network(const std::string& data_dir, OwnOrigin own, const std::string& studio_authorities) {
         DesktopNetOptions n;
         n.own = std::move(own);
+        n.studio_authorities = studio_authorities;
         n.studio_host = game_->settings.studio_web_host;
         n.leaderboard = game_->settings.leaderboard_id;
         n.data_dir = data_dir;

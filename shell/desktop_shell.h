@@ -30,6 +30,9 @@ struct DesktopOptions {
     // Another game has the data folder (FolderLock): this one says so, saves
     // nothing and closes once the player has read why.
     bool folder_in_use = false;
+    // Certificate authorities (a PEM file) the studio host's https is
+    // verified against instead of the system's; empty: the system's.
+    std::string studio_authorities;
 };
 
 // The desktop shell for a tool that steps its frames itself (SDL started

@@ -1,6 +1,6 @@
 // quorl-quiz [--headless] [--data-dir DIR] [--script FILE|-] [--seed N]
 //            [--studio-host HOST[:PORT]] [--renderer auto|software|accelerated]
-//            [--window WxH] [--social-origin URL]
+//            [--window WxH] [--social-origin URL] [--studio-authorities PEM]
 // quorl-quiz --check-content [--reports FILE]
 #include <SDL.h>
 #include <SDL_image.h>
@@ -30,7 +30,7 @@ struct Options {
     bool headless = false;
     bool check_content = false;
     std::string reports;  // with --check-content: an export of players' reports
-    std::string data_dir, script, studio_host, social_origin;
+    std::string data_dir, script, studio_host, social_origin, studio_authorities;
     std::optional<std::uint64_t> seed;
     RendererChoice renderer = RendererChoice::Auto;
     int window_w = 0, window_h = 0;
@@ -41,7 +41,8 @@ int usage(const char* why) {
                  "quorl-quiz: %s\n"
                  "usage: quorl-quiz [--headless] [--data-dir DIR] [--script FILE|-] [--seed N]\n"
                  "                  [--studio-host HOST[:PORT]] [--renderer auto|software|accelerated]\n"
-                 "                  [--window WxH] [--social-origin URL] | --check-content [--reports FILE]\n",
+                 "                  [--window WxH] [--social-origin URL] [--studio-authorities PEM]\n"
+                 "                  | --check-content [--reports FILE]\n",
                  why);
     return 2;
 }
@@ -58,7 +59,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--check-content") {
             o.check_content = true;
         } else if (a == "--data-dir" || a == "--script" || a == "--studio-host" || a == "--seed" ||
-                   a == "--renderer" || a == "--window" || a == "--social-origin" || a == "--reports") {
+                   a == "--renderer" || a == "--window" || a == "--social-origin" || a == "--reports" ||
+                   a == "--studio-authorities") {
             const char* v = value();
             if (!v) return error = a + " needs a value", false;
             if (a == "--data-dir") o.data_dir = v;
@@ -66,6 +68,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             if (a == "--studio-host") o.studio_host = v;
             if (a == "--social-origin") o.social_origin = v;
             if (a == "--reports") o.reports = v;
+            if (a == "--studio-authorities") o.studio_authorities = v;
             if (a == "--seed") {
                 char* end = nullptr;
                 unsigned long long n = std::strtoull(v, &end, 10);
@@ -213,6 +216,7 @@ int main(int argc, char** argv) {
         if (o.studio_host.empty()) own_service = bind_own_service(settings, folder_in_use ? "" : o.data_dir);
         DesktopOptions desktop{o.data_dir, o.seed, settings, o.renderer, o.window_w, o.window_h, {}, {}};
         desktop.folder_in_use = folder_in_use;
+        desktop.studio_authorities = o.studio_authorities;
         // Its libraries and its store load while the player looks at the first
         // frame. The other game's service has the store: this one's port only
         // keeps the requests of a game that keeps nothing on this computer.

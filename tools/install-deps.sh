@@ -15,12 +15,13 @@ packages=(
 # start on loopback (cpp-httplib).
 packages+=(libcurl4-openssl-dev libcpp-httplib-dev)
 
-# --- The studio service (server/): HTTP, both stores, its drawing, and what
+# --- The studio service (server/): HTTP (libmicrohttpd serves, cpp-httplib's
+# Request and Response carry the routes' data), both stores, its drawing, and what
 # its tests and benchmark run: PostgreSQL 15, nginx, Chromium, wrk.
 packages+=(
-  libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql-15 libssl-dev
+  libmicrohttpd-dev libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql-15 libssl-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev
-  nginx chromium wrk
+  nginx openssl chromium wrk
 )
 # --- end of the studio service's packages
 # --- The web build (tools/build-web.sh) and its play in Chromium: Debian's

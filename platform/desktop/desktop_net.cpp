@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_net.h"
 
+#include "platform/desktop/service_requests.h"
+
 namespace quorl {
 
 DesktopNet::DesktopNet(DesktopNetOptions o, Log& log, std::vector<Reply>& replies)
@@ -15,7 +17,9 @@ DesktopNet::DesktopNet(DesktopNetOptions o, Log& log, std::vector<Reply>& replie
       pictures_(fetcher_, log, o.decode_picture, std::move(o.picture_kept)),
       ads_(fetcher_, browser_, log, replies, {o.studio_host, o.decode_picture, std::move(o.forget_picture)},
            o.window ? std::move(o.window) : DesktopAds::Metrics([] { return WindowMetrics{}; })),
-      social_(std::move(o.social), fetcher_, browser_, log) {}
+      social_(std::move(o.social), fetcher_, browser_, log) {
+    if (!o.studio_authorities.empty()) fetcher_.trust(studio_link(o.studio_host, ""), o.studio_authorities);
+}
 
 void DesktopNet::attach(Platform& p) {
     p.http = &http_;

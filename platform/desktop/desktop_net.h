@@ -29,6 +29,9 @@ struct DesktopNetOptions {
     OwnOrigin own;
     // Tells the player that their sign-in ended (GameServiceOptions::tell).
     std::function<void(const std::string& text)> tell;
+    // Certificate authorities (a PEM file) the studio host's https is
+    // verified against instead of the system's; empty: the system's.
+    std::string studio_authorities;
 };
 
 class DesktopNet {

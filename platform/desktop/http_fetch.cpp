@@ -87,6 +87,7 @@ struct Fetcher::Transfer {
         curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
         curl.easy_setopt(easy, CURLOPT_USERAGENT, "QuorlQuiz/0.1");
+        if (!request.authorities.empty()) curl.easy_setopt(easy, CURLOPT_CAINFO, request.authorities.c_str());
         // The embedded service is on loopback: a desktop proxy must not sit between.
         curl.easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
         for (const std::string& h : request.headers) headers = curl.slist_append(headers, h.c_str());
@@ -228,8 +229,14 @@ void Fetcher::answer_now(FetchRequest request, FetchError error, std::string rea
     outbox_.emplace_back(std::move(request), std::move(r));
 }
 
+void Fetcher::trust(std::string origin, std::string pem_file) {
+    trusted_origin_ = std::move(origin);
+    trusted_pem_ = std::move(pem_file);
+}
+
 void Fetcher::submit(FetchRequest request) {
     if (auto why = refuse_link(request.url)) return answer_now(std::move(request), FetchError::Refused, *why);
+    if (!trusted_origin_.empty() && request.url.rfind(trusted_origin_ + "/", 0) == 0) request.authorities = trusted_pem_;
     if (is_own(request.url)) return submit_own(std::move(request));
     bool accepted = false;
     std::string unavailable;

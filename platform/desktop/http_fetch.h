@@ -57,6 +57,10 @@ struct FetchRequest {
     std::string body;
     bool follow_redirects = true;
     FetchLimits limits;
+    // The certificate authorities (a PEM file) its https server is verified
+    // against instead of the system's; empty: the system's. Set by the
+    // fetcher for the origin it was told to trust them for.
+    std::string authorities;
     // Runs on the network thread once the answer is whole: the place for work
     // too slow for a frame (checking and decoding a picture). It may turn the
     // result into a failure.
@@ -92,6 +96,11 @@ public:
     Fetcher(const Fetcher&) = delete;
     Fetcher& operator=(const Fetcher&) = delete;
 
+    // Requests to `origin` ("https://HOST[:PORT]") verify its certificate
+    // against the authorities in `pem_file` instead of the system's (a
+    // deployment of its own, or a test's); verification stays on. Before the
+    // first submit.
+    void trust(std::string origin, std::string pem_file);
     // Returns at once. A refused link or a full queue is answered at the next pump.
     void submit(FetchRequest request);
     // Runs the done handlers of the answers that have arrived. Frame thread only.
@@ -129,6 +138,7 @@ private:
     // Requests to the own origin; the rest under mutex_, the client made by
     // its thread and stopped by the destructor.
     OwnOrigin own_;
+    std::string trusted_origin_, trusted_pem_;
     std::deque<FetchRequest> own_inbox_;
     std::condition_variable own_wake_;
     std::unique_ptr<OwnClient> own_client_;

@@ -1,9 +1,8 @@
 #include "platform/desktop/loopback_server.h"
 
-#include <httplib.h>
-
 #include <atomic>
-#include <thread>
+
+#include "server/http_front.h"
 
 namespace quorl {
 
@@ -15,98 +14,80 @@ void answer(httplib::Response& res, int status, const std::string& body) {
     res.set_header("Cache-Control", "no-store");
     res.set_header("Referrer-Policy", "no-referrer");
     res.set_header("X-Content-Type-Options", "nosniff");
+    // One request a connection: the listener is done once its answer is out.
+    res.set_header("Connection", "close");
     res.set_content(body, "text/html; charset=utf-8");
 }
 
-// The listener's state is shared with its handler and its thread.
-struct Listening {
-    httplib::Server server;
-    std::string path;
-    LoopbackServer::Handler handler;
-    int port = 0;
-    std::atomic<bool> used{false}, closing{false}, stopped{false}, finished{false};
-    std::thread thread;
+// The studio service's server with one route, on one thread, and limits for
+// the one browser that is expected: a stray or hostile client is cut off
+// long before the login's own timeout.
+service::HttpLimits listener_limits() {
+    service::HttpLimits l;
+    l.threads = 1;
+    l.workers = 0;  // its one route answers at once
+    l.connections = 16;
+    l.per_address = 0;  // every client is this machine
+    l.body_bytes = 4096;
+    l.header_bytes = 8 * 1024;
+    l.idle = std::chrono::seconds(LoopbackServer::kIoTimeoutSeconds);
+    l.request_deadline = std::chrono::seconds(LoopbackServer::kIoTimeoutSeconds);
+    l.listen_backlog = 16;
+    return l;
+}
 
-    // A stop before the server runs does nothing, so it is tried again until
-    // it has taken (see finished()).
-    void stop() {
-        if (server.is_running() && !stopped.exchange(true)) server.stop();
-    }
-};
-
-class HttplibLoopback final : public LoopbackServer {
+class MhdLoopback final : public LoopbackServer {
 public:
-    HttplibLoopback(std::string path, Handler handler) : impl_(std::make_shared<Listening>()) {
-        Listening& i = *impl_;
-        i.path = std::move(path);
-        i.handler = std::move(handler);
-        i.server.new_task_queue = [] { return new httplib::ThreadPool(1); };
-        i.server.set_keep_alive_max_count(1);
-        i.server.set_read_timeout(kIoTimeoutSeconds, 0);
-        i.server.set_write_timeout(kIoTimeoutSeconds, 0);
-        i.server.set_payload_max_length(4096);
-        Listening* self = &i;
-        i.server.Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
-            if (req.path != self->path) {
+    MhdLoopback(std::string path, Handler handler)
+        : path_(std::move(path)), handler_(std::move(handler)), front_(listener_limits(), router_) {
+        router_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.path != path_) {
                 answer(res, 404, listener_page("Nothing here", "This page is not part of Quorl Quiz."));
                 return;
             }
-            if (self->used.exchange(true)) {
+            if (used_.exchange(true)) {
                 answer(res, 410, listener_page("Already answered", "Go back to Quorl Quiz and try again."));
                 return;
             }
             Params query(req.params.begin(), req.params.end());
-            answer(res, 200, self->handler(query));
-            self->stop();
+            answer(res, 200, handler_(query));
+            front_.close_listener();
         });
-        i.server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        router_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty())
                 answer(res, res.status, listener_page("Nothing here", "This page is not part of Quorl Quiz."));
         });
-        i.port = i.server.bind_to_any_port("127.0.0.1");
-        if (i.port <= 0) {
-            i.port = 0;
-            i.finished = true;
-            return;
-        }
-        i.thread = std::thread([self] {
-            self->server.listen_after_bind();
-            self->finished = true;
-        });
-    }
-
-    ~HttplibLoopback() override {
-        close();
-        if (impl_->thread.joinable()) {
-            while (!impl_->finished) {
-                impl_->stop();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            impl_->thread.join();
+        port_ = front_.bind("127.0.0.1", 0);
+        if (port_ <= 0 || !front_.start()) {
+            front_.close_listener();
+            port_ = 0;
         }
     }
 
-    int port() const override { return impl_->port; }
-    bool used() const override { return impl_->used; }
-
+    int port() const override { return port_; }
+    bool used() const override { return used_; }
     void close() override {
-        impl_->closing = true;
-        impl_->stop();
+        closing_ = true;
+        front_.close_listener();
     }
-
+    // Done once it listens no more and its last connection has closed.
     bool finished() const override {
-        if (impl_->closing) impl_->stop();
-        return impl_->finished;
+        return (port_ == 0 || closing_ || used_) && front_.open_connections() == 0;
     }
 
 private:
-    std::shared_ptr<Listening> impl_;
+    std::string path_;
+    Handler handler_;
+    std::atomic<bool> used_{false}, closing_{false};
+    service::Router router_;
+    service::HttpFront front_;
+    int port_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<LoopbackServer> open_loopback_server(const std::string& path, LoopbackServer::Handler handler) {
-    return std::make_unique<HttplibLoopback>(path, std::move(handler));
+    return std::make_unique<MhdLoopback>(path, std::move(handler));
 }
 
 }  // namespace quorl

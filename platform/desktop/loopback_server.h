@@ -1,5 +1,6 @@
 // The HTTP side of the login's loopback listener (loopback_listener.h): it
-// lives in the serving module with cpp-httplib, and the game holds it
+// lives in the serving module on the studio service's HTTP server
+// (server/http_front.h), and the game holds it
 // through this interface alone.
 #pragma once
 

@@ -11,9 +11,11 @@
 
 namespace quorl {
 
-// Every link to the studio is "http://" + its host + a path.
+// Every link to the studio is its host, after "http://" unless it names its
+// own scheme ("https://HOST[:PORT]"), and a path.
 inline std::string studio_link(const std::string& host, std::string_view path) {
-    return "http://" + host + std::string(path);
+    const bool scheme = host.rfind("https://", 0) == 0 || host.rfind("http://", 0) == 0;
+    return (scheme ? host : "http://" + host) + std::string(path);
 }
 
 // Answers of the service API are small; anything bigger is not the service.

@@ -1,7 +1,8 @@
 // The game's own servers, in a module of their own (quorl-serving.so): the
 // studio service that the desktop game runs in-process, the client its
 // requests to that service go through, the login's loopback listener, and
-// the login's PKCE digest. cpp-httplib, SQLite and OpenSSL
+// the login's PKCE digest. libmicrohttpd, cpp-httplib (the client), SQLite
+// and OpenSSL
 // come in with it, after the first frame is up, rather than at start.
 #pragma once
 

@@ -33,9 +33,10 @@ inline std::string fresh_dir(const std::string& name) {
 
 // One desktop's network clients, as the shell puts them together.
 struct Client {
-    Client(const std::string& host, const std::string& dir) {
+    Client(const std::string& host, const std::string& dir, const std::string& authorities = "") {
         DesktopNetOptions o;
         o.studio_host = host;
+        o.studio_authorities = authorities;
         o.leaderboard = "CgkQuorlQuizTotalPoints";
         o.data_dir = dir;
         o.decode_picture = [this](const std::string& key, std::string_view b, const ImageHeader& h) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
 #include <sstream>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "server/embedded.h"
 #include "server/images.h"
 #include "server/service.h"
+#include "tests/net/hostile_http.h"
 #include "tests/server/scratch.h"
 
 namespace quorl::service {
@@ -565,6 +567,102 @@ TEST(DrawnPictures, EveryShippedAdAndTheIconComeDrawnAhead) {
     EXPECT_GT(pictures.icon()->size(), 0u);
     EXPECT_EQ(drawn, ads.all().size());
     EXPECT_FALSE(fs::exists(kept)) << "some were drawn here: server/data/drawn is out of date";
+}
+
+// One client address mints at most its minute's sign-ins, without holding up
+// another. Behind the proxy the address it forwards is the client's, and it
+// is believed from the proxy alone.
+TEST(SignInLimit, CountsEachClientAddressAndTrustsOnlyTheProxy) {
+    Options o;
+    o.data_dir = quorl::testing::scratch_dir("quorl-sign-ins");
+    o.sign_ins_per_minute = 3;
+    o.trusted_proxy = "127.0.0.2";
+    std::string error;
+    auto service = Embedded::start(o, &error);
+    ASSERT_TRUE(service) << error;
+    // The counts are per minute: start well inside one.
+    if (std::time(nullptr) % 60 > 50) std::this_thread::sleep_for(std::chrono::seconds(61 - std::time(nullptr) % 60));
+    int n = 0;
+    auto sign_in = [&](const std::string& from, const std::string& forwarded) {
+        const std::string body = Json{{"name", "Ada"}, {"device", "limit-" + std::to_string(n++)}}.dump();
+        const std::string request = "POST /api/v1/sessions HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                                    (forwarded.empty() ? "" : "X-Forwarded-For: " + forwarded + "\r\n") +
+                                    "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                                    "\r\n\r\n" + body;
+        const std::string answer = quorl::testing::send_and_hear(service->port(), request, from);
+        return answer.size() > 12 ? std::atoi(answer.c_str() + 9) : -1;
+    };
+    struct Case {
+        const char* what;
+        std::string from, forwarded;
+        int status;
+    };
+    const Case cases[] = {
+        {"a client's first", "127.0.0.1", "", 201},
+        {"its second", "127.0.0.1", "", 201},
+        {"its third", "127.0.0.1", "", 201},
+        {"its fourth", "127.0.0.1", "", 429},
+        {"its fourth, claiming to be forwarded", "127.0.0.1", "192.0.2.7", 429},
+        {"another client", "127.0.0.3", "", 201},
+        {"a client behind the proxy", "127.0.0.2", "192.0.2.7", 201},
+        {"its second", "127.0.0.2", "192.0.2.7", 201},
+        {"its third, forwarded by a proxy before", "127.0.0.2", "198.51.100.1, 192.0.2.7", 201},
+        {"its fourth", "127.0.0.2", "192.0.2.7", 429},
+        {"another behind the proxy", "127.0.0.2", "192.0.2.8", 201},
+        {"the proxy's own", "127.0.0.2", "", 201},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sign_in(c.from, c.forwarded), c.status) << c.what;
+}
+
+// PostgreSQL out of reach (its database refusing connections, those open cut
+// off): every request is told to come back, and nothing it asked is done.
+TEST(Outage, ADatabaseOutOfReachAnswers503AndChangesNothing) {
+    const std::string url = quorl::testing::fresh_postgres_database();
+    const std::string db = url.substr(url.rfind('/') + 1), admin = url.substr(0, url.rfind('/') + 1) + "postgres";
+    auto reach = [&](bool on) {
+        pqxx::connection c(admin);
+        pqxx::nontransaction n(c);
+        n.exec(std::string("ALTER DATABASE ") + db + " ALLOW_CONNECTIONS " + (on ? "true" : "false"));
+        if (!on) n.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " + n.quote(db));
+    };
+    Options o;
+    o.database_url = url;
+    o.quick_start = false;
+    std::string error;
+    auto service = Embedded::start(o, &error);
+    ASSERT_TRUE(service) << error;
+    httplib::Client c("127.0.0.1", service->port());
+    auto sign_in = [&](const char* name) {
+        return c.Post("/api/v1/sessions", Json{{"name", name}, {"device", std::string("outage-") + name}}.dump(),
+                      "application/json");
+    };
+    const std::string scores = "/api/v1/leaderboards/" + kBoard + "/scores";
+    const std::string board = "/api/v1/leaderboards/" + kBoard + "/entries";
+    auto ada = sign_in("Ada");
+    ASSERT_TRUE(ada && ada->status == 201);
+    const httplib::Headers auth{{"Authorization", "Bearer " + Json::parse(ada->body)["token"].get<std::string>()}};
+    ASSERT_EQ(c.Post(scores.c_str(), auth, R"({"score": 30})", "application/json")->status, 200);
+
+    reach(false);
+    std::vector<httplib::Result> refused;
+    refused.push_back(c.Post(scores.c_str(), auth, R"({"score": 50})", "application/json"));
+    refused.push_back(sign_in("Bola"));
+    refused.push_back(c.Put("/api/v1/me/name", auth, R"({"name": "Ada Obi"})", "application/json"));
+    refused.push_back(c.Get(board.c_str()));
+    for (auto& r : refused) {
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 503) << r->body;
+        EXPECT_EQ(r->get_header_value("Retry-After"), "5");
+        EXPECT_EQ(Json::parse(r->body)["error"], "unavailable");
+    }
+    reach(true);
+    auto after = c.Get(board.c_str());
+    ASSERT_TRUE(after && after->status == 200) << (after ? after->body : "no answer");
+    Json entries = Json::parse(after->body);
+    EXPECT_EQ(entries["count"], 1);
+    EXPECT_EQ(entries["entries"][0]["score"], 30.0);
+    EXPECT_EQ(entries["entries"][0]["name"], "Ada");
+    EXPECT_EQ(Json::parse(c.Get("/api/v1/me", auth)->body)["name"], "Ada");
 }
 
 }  // namespace
