@@ -259,7 +259,7 @@ void run_hostile_table(const HttpTarget& t) {
         long sent = flood(t.port, f.start, f.piece);
         EXPECT_GE(sent, 0) << f.name << ": still taking the body after 3 s";
         EXPECT_LT(sent, 4l << 20) << f.name << ": taken past the limit";
-        if (t.rss_kib) {
+        if (t.rss_kib && kMemoryIsMeasured) {
             EXPECT_LT(t.rss_kib() - before, 8 * 1024) << f.name << ": memory grew";
         }
         meanwhile(f.name);
@@ -387,7 +387,7 @@ void run_hostile_table(const HttpTarget& t) {
     std::this_thread::sleep_for(300ms);  // the last connections close
     const long end_kib = t.rss_kib ? t.rss_kib() : 0;
     std::printf("[ memory ] before %ld KiB, peak %ld KiB, after %ld KiB\n", start_kib, peak_kib, end_kib);
-    if (t.rss_kib) {
+    if (t.rss_kib && kMemoryIsMeasured) {
         EXPECT_LT(end_kib - start_kib, long(t.memory_growth_kib)) << "memory left behind";
     }
 }

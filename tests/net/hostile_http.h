@@ -35,6 +35,15 @@ void raise_open_files();
 // The resident memory of process `pid` (0: this one), in KiB.
 long rss_kib(int pid = 0);
 
+// Whether resident memory says what the server keeps. Under AddressSanitizer
+// it does not: freed memory waits in the sanitizer's quarantine and every
+// allocation carries its red zones, so the figures are printed, not judged.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoryIsMeasured = false;
+#else
+inline constexpr bool kMemoryIsMeasured = true;
+#endif
+
 // The status of GET `path` on a fresh connection, -1 when none came.
 int get_status(int port, const std::string& path, std::string* body = nullptr);
 

@@ -199,7 +199,7 @@ TEST(Hostile, StandaloneServiceGivesItsMemoryBack) {
     std::printf("[ memory ] %ld requests, %zu players: after start-up %ld KiB, peak %ld KiB, after %ld KiB; "
                 "caches' caps %ld KiB\n",
                 sent.load(), ids.size(), start_kib, peak.load(), end_kib, caps_kib);
-    EXPECT_LT(end_kib, (start_kib + caps_kib) * 3 / 2);
+    if (quorl::testing::kMemoryIsMeasured) EXPECT_LT(end_kib, (start_kib + caps_kib) * 3 / 2);
 }
 
 }  // namespace
