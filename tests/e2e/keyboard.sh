@@ -85,33 +85,15 @@ keys() {
 # The ring in the window's pixels: how many gold pixels a screenshot holds,
 # and their mean height.
 gold() {
-  python3 - "$1" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-pos, idat = 8, b""
-while pos < len(data):
-    size, tag = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + size]
-    if tag == b"IHDR":
-        w, h, depth, kind = struct.unpack(">IIBB", body[:10])
-    elif tag == b"IDAT":
-        idat += body
-    pos += 12 + size
-bpp = {2: 3, 6: 4}[kind]
-raw, stride, prev, ys = zlib.decompress(idat), w * bpp, bytearray(w * bpp), []
+  python3 - "$1" "$(dirname "$0")" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[2])
+from icon_pixels import rows
+w, h, pixels = rows(sys.argv[1])
+ys = []
 # The banner ad in the bottom corner has gold of its own: the rows above it.
 for y in range(h * 9 // 10):
-    f = raw[y * (stride + 1)]
-    line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        p = a + b - c
-        paeth = a if abs(p - a) <= min(abs(p - b), abs(p - c)) else b if abs(p - b) <= abs(p - c) else c
-        line[i] = (line[i] + (0, a, b, (a + b) // 2, paeth)[f]) & 255
-    ys += [y] * sum(1 for x in range(0, stride, bpp)
-                    if abs(line[x] - 0xF5) < 24 and abs(line[x + 1] - 0xB4) < 24 and line[x + 2] < 60)
-    prev = line
+    ys += [y] * sum(1 for r, g, b in pixels[y] if abs(r - 0xF5) < 24 and abs(g - 0xB4) < 24 and b < 60)
 print(len(ys), sum(ys) // max(1, len(ys)))
 EOF
 }
